@@ -1,0 +1,51 @@
+#include "real48.hpp"
+
+#include <cmath>
+
+namespace lab {
+
+using real48_detail::Access;
+using real48_detail::Pack;
+using real48_detail::RoundTo40;
+using real48_detail::SignOf;
+
+namespace real48_detail {
+
+// The remainders of a correctly rounded product and quotient are doubles
+// themselves (no Real48 operand comes near double underflow), so one fused
+// multiply-add gives each exactly.
+int ProductTail(double a, double b, double p) { return SignOf(std::fma(a, b, -p)); }
+
+int QuotientTail(double a, double b, double q) { return SignOf(std::fma(-q, b, a)) * SignOf(b); }
+
+// The residual of a correctly rounded square root is exact as well.
+double RoundedSqrt(double x) {
+  const double s = std::sqrt(x);
+  return RoundTo40Lazy(s, [&] { return SignOf(std::fma(-s, s, x)); });
+}
+
+}  // namespace real48_detail
+
+Real48 Real48::FromDouble(double x, std::source_location where) { return Pack(RoundTo40(x, 0), where); }
+
+Real48 Sqrt(Real48 x, std::source_location where) {
+  const double v = Access::Value(x);
+  if (v < 0) RunError(kInvalidFloatOperation, where);
+  if (v == 0) return x;
+  return Pack(real48_detail::RoundedSqrt(v), where);
+}
+
+Real48 Int(Real48 x) { return Access::Make(std::trunc(Access::Value(x)) + 0.0); }  // + 0.0 turns -0 into 0
+
+Real48 Frac(Real48 x) {
+  const double v = Access::Value(x);
+  return Access::Make(v - std::trunc(v));  // exact; x - x is +0
+}
+
+std::int32_t Trunc(Real48 x, std::source_location where) {
+  const double v = Access::Value(x);
+  if (!(std::fabs(v) < 2147483648.0)) RunError(kInvalidFloatOperation, where);
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace lab

@@ -1,0 +1,38 @@
+// Run-time errors: how every program of the system stops on a failure.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+namespace lab {
+
+// Run-time error codes spoken by the programs (operating-system codes are mapped
+// to the classic ones by OsErrorCode).
+enum RunErrorCode : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kReadPastEnd = 100,
+  kWriteFailed = 101,
+  kDivisionByZero = 200,
+  kFloatOverflow = 205,
+  kInvalidFloatOperation = 207,
+};
+
+// Ends the program: writes "Runtime error NNN at SSSS:OOOO." and CR LF to standard
+// output and exits with status `code`. The location names the failing statement,
+// taken from `where`: SSSS is a 16-bit checksum of its source file's name (see
+// ErrorLocation) and OOOO its line number. Console output is never buffered, so
+// nothing is pending when the message is written.
+[[noreturn]] void RunError(int code, std::source_location where = std::source_location::current());
+
+// The location digits RunError prints for `where`, as SSSS * 65536 + OOOO.
+std::uint32_t ErrorLocation(const std::source_location& where);
+
+enum class IoDirection { kRead, kWrite, kOther };
+
+// Maps a Linux errno value to the code the system reports for it.
+int OsErrorCode(int error_number, IoDirection direction);
+
+}  // namespace lab

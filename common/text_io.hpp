@@ -1,0 +1,69 @@
+// Checked text output and the console line reader.
+//
+// Every write goes straight to the operating system and is tested at once; a
+// failure ends the program with the run-time error of the failing statement.
+// Lines end with CR LF.
+#pragma once
+
+#include <unistd.h>
+
+#include <array>
+#include <source_location>
+#include <span>
+#include <string_view>
+
+#include "text_form.hpp"
+
+namespace lab {
+
+// Standard output, or a text file created (or emptied) for writing.
+class TextOutput {
+ public:
+  static TextOutput StandardOutput() { return TextOutput(STDOUT_FILENO, false); }
+  static TextOutput Create(const char* name, std::source_location where = std::source_location::current());
+
+  TextOutput(TextOutput&& other) noexcept : fd_(other.fd_), owned_(other.owned_) { other.owned_ = false; }
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+  TextOutput& operator=(TextOutput&&) = delete;
+  ~TextOutput();  // a file still open here is closed without a check; call Close
+
+  void Write(std::string_view bytes, std::source_location where = std::source_location::current());
+  void Write(const FieldText& field, std::source_location where = std::source_location::current());
+  void EndLine(std::source_location where = std::source_location::current()) { Write("\r\n", where); }
+  void WriteLine(std::string_view bytes, std::source_location where = std::source_location::current()) {
+    Write(bytes, where);
+    EndLine(where);
+  }
+  void Close(std::source_location where = std::source_location::current());
+
+ private:
+  TextOutput(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  int fd_;
+  bool owned_;
+};
+
+// Reads lines of standard input (or any descriptor) the console's way.
+class LineReader {
+ public:
+  explicit LineReader(int fd = STDIN_FILENO) : fd_(fd) {}
+
+  // Takes up to dest.size() characters of the next line and skips the rest of it;
+  // a line ends at CR (a following LF belongs to it), at LF, at Ctrl-Z or at the
+  // end of the input. Ctrl-Z marks the end of the input for good. At the end of
+  // the input this reads nothing, which is not an error. Returns the count taken.
+  std::size_t ReadLine(std::span<char> dest, std::source_location where = std::source_location::current());
+
+ private:
+  static constexpr int kEnd = -1;
+  int Next(const std::source_location& where);  // a byte, or kEnd
+  int Peek(const std::source_location& where);
+
+  int fd_;
+  bool at_end_ = false;
+  std::array<char, 512> buffer_{};
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+};
+
+}  // namespace lab
