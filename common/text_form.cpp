@@ -26,8 +26,8 @@ class WideInteger {
     if (carry != 0) limbs_[used_++] = static_cast<std::uint32_t>(carry);
   }
 
-  // Floor division; floor(floor(a / b) / c) = floor(a / (b c)) lets a large
-  // divisor be applied in parts.
+  // Floor division; as floor(floor(a / b) / c) = floor(a / (b c)), a large
+  // divisor can be applied in parts.
   void Divide(std::uint32_t divisor) {
     std::uint64_t rest = 0;
     for (std::size_t i = used_; i-- > 0;) {
@@ -82,11 +82,11 @@ constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      
 // floor(M * 2^q * 10^p) for the 40-bit significand M.
 std::uint64_t ScaledDigits(std::uint64_t m, int q, int p) {
   WideInteger n(m);
-  for (; p > 0; p -= 9) n.Multiply(kPowersOfTen[p >= 9 ? 9 : p]);
+  for (int left = p; left > 0; left -= 9) n.Multiply(kPowersOfTen[left >= 9 ? 9 : left]);
   if (q > 0) n.ShiftLeft(q);
-  // Divisions before the right shift would floor twice in a different order; both
-  // orders are floors of the same exact ratio, so either is exact.
-  for (; p < 0; p += 9) n.Divide(kPowersOfTen[-p >= 9 ? 9 : -p]);
+  // p < 0 only for |x| >= 10^12, where q >= 0: no value is both divided and
+  // shifted right, and a chain of floor divisions floors the whole quotient once.
+  for (int left = -p; left > 0; left -= 9) n.Divide(kPowersOfTen[left >= 9 ? 9 : left]);
   if (q < 0) n.ShiftRight(-q);
   return n.Low64();
 }
