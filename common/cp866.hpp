@@ -39,7 +39,10 @@ inline constexpr std::array<char32_t, 128> kUpperHalf = {
 constexpr char32_t NextCodePoint(const char* text, std::size_t size, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
-  if (lead < 0x80) return text[i++];
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
   const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
   if (length == 0 || i + length > size) throw "malformed UTF-8";
   char32_t c = lead & (0x7Fu >> length);
