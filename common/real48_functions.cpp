@@ -59,14 +59,12 @@ bool Decide(Wide y, int ulps, Next next, double& rounded) {
   return true;
 }
 
-double InDouble(real48_detail::Function f, double x) {
-  switch (f) {
-    case real48_detail::Function::kSin: return std::sin(x);
-    case real48_detail::Function::kCos: return std::cos(x);
-    case real48_detail::Function::kLn: return std::log(x);
-    case real48_detail::Function::kExp: return std::exp(x);
-  }
-  return 0;
+template <real48_detail::Function F>
+double InDouble(double x) {
+  if constexpr (F == real48_detail::Function::kSin) return std::sin(x);
+  if constexpr (F == real48_detail::Function::kCos) return std::cos(x);
+  if constexpr (F == real48_detail::Function::kLn) return std::log(x);
+  if constexpr (F == real48_detail::Function::kExp) return std::exp(x);
 }
 
 long double InLongDouble(real48_detail::Function f, long double x) {
@@ -97,8 +95,47 @@ constexpr Real48 kExpLimit = Real48::FromBytes({0x87, 0xE3, 0xC7, 0x33, 0x0F, 0x
 // on x's side of zero: it rounds to x, or to zero at x = 2^-128.
 constexpr double kSinIsArgument = 0x1p-20;
 
-Real48 Evaluate(real48_detail::Function f, Real48 x, const std::source_location& where) {
-  return real48_detail::Pack(real48_detail::EvaluateFrom(f, real48_detail::Access::Value(x), 0), where);
+// The stages after the quick test of the double result y, kept out of line so
+// that the common path stays small: the exact test of y (stage 0), long double
+// (stage 1) and __float128 (stage 2), from stage `first` on.
+[[gnu::noinline]] double Refine(real48_detail::Function f, double x, double y, int first) {
+  double rounded = 0;
+  if (first <= 0 &&
+      Decide(y, static_cast<int>(kDoubleUlps), [](double v, double to) { return std::nextafter(v, to); }, rounded)) {
+    return rounded;
+  }
+  if (first <= 1) {
+    const long double wide = InLongDouble(f, static_cast<long double>(x));
+    if (Decide(wide, kLongDoubleUlps, [](long double v, long double to) { return std::nextafter(v, to); },
+               rounded)) {
+      return rounded;
+    }
+  }
+  const Quad widest = InQuad(f, static_cast<Quad>(x));
+  if (Decide(widest, kQuadUlps, [](Quad v, Quad to) { return nextafterq(v, to); }, rounded)) return rounded;
+  // Past the 113th bit nothing is left to compare; no 40-bit case is known to get here.
+  return RoundWide(widest);
+}
+
+// The double stage's quick test: the rounding of y if no value within
+// kDoubleUlps of it rounds otherwise, else nothing.
+inline bool QuickRound(double y, double& rounded) {
+  using namespace real48_detail;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(y);
+  const std::uint64_t magnitude = bits & ~kSignBit;
+  const std::uint64_t dropped = magnitude & kDroppedMask;
+  const bool in_range = magnitude - kMinBits - 1 < kLimitBits - kHalf - kMinBits - 1;
+  rounded = std::bit_cast<double>((bits + kHalf) & ~kDroppedMask);
+  return in_range && dropped - (kHalf - kDoubleUlps) > 2 * kDoubleUlps;
+}
+
+template <real48_detail::Function F>
+Real48 Evaluate(Real48 x, const std::source_location& where) {
+  const double v = real48_detail::Access::Value(x);
+  const double y = InDouble<F>(v);
+  double rounded = 0;
+  if (QuickRound(y, rounded)) [[likely]] return real48_detail::Access::Make(rounded);
+  return real48_detail::Pack(Refine(F, v, y, 0), where);
 }
 
 }  // namespace
@@ -106,33 +143,16 @@ Real48 Evaluate(real48_detail::Function f, Real48 x, const std::source_location&
 namespace real48_detail {
 
 double EvaluateFrom(Function f, double x, int first_stage) {
-  if (first_stage <= 0) {
-    const double y = InDouble(f, x);
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(y);
-    const std::uint64_t magnitude = bits & ~kSignBit;
-    const std::uint64_t dropped = magnitude & kDroppedMask;
-    const bool in_range = magnitude - kMinBits - 1 < kLimitBits - kHalf - kMinBits - 1;
-    if (in_range && dropped - (kHalf - kDoubleUlps) > 2 * kDoubleUlps) [[likely]] {
-      return std::bit_cast<double>((bits + kHalf) & ~kDroppedMask);
-    }
-    double rounded = 0;
-    if (Decide(y, static_cast<int>(kDoubleUlps), [](double v, double to) { return std::nextafter(v, to); }, rounded)) {
-      return rounded;
-    }
-  }
-  if (first_stage <= 1) {
-    double rounded = 0;
-    const long double y = InLongDouble(f, static_cast<long double>(x));
-    if (Decide(y, kLongDoubleUlps, [](long double v, long double to) { return std::nextafter(v, to); },
-               rounded)) {
-      return rounded;
-    }
+  if (first_stage > 0) return Refine(f, x, 0, first_stage);
+  double y = 0;
+  switch (f) {
+    case Function::kSin: y = InDouble<Function::kSin>(x); break;
+    case Function::kCos: y = InDouble<Function::kCos>(x); break;
+    case Function::kLn: y = InDouble<Function::kLn>(x); break;
+    case Function::kExp: y = InDouble<Function::kExp>(x); break;
   }
   double rounded = 0;
-  const Quad y = InQuad(f, static_cast<Quad>(x));
-  if (Decide(y, kQuadUlps, [](Quad v, Quad to) { return nextafterq(v, to); }, rounded)) return rounded;
-  // Past the 113th bit nothing is left to compare; no 40-bit case is known to get here.
-  return RoundWide(y);
+  return QuickRound(y, rounded) ? rounded : Refine(f, x, y, 0);
 }
 
 }  // namespace real48_detail
@@ -143,24 +163,24 @@ Real48 Sin(Real48 x) {
     // Also sin 0 = 0 exactly: the tail then has no sign.
     return real48_detail::Access::Make(real48_detail::RoundTo40(v, -real48_detail::SignOf(v)));
   }
-  return Evaluate(real48_detail::Function::kSin, x, std::source_location::current());
+  return Evaluate<real48_detail::Function::kSin>(x, std::source_location::current());
 }
 
 Real48 Cos(Real48 x) {
   if (x == Real48()) return Real48(1);
-  return Evaluate(real48_detail::Function::kCos, x, std::source_location::current());
+  return Evaluate<real48_detail::Function::kCos>(x, std::source_location::current());
 }
 
 Real48 Ln(Real48 x, std::source_location where) {
-  if (x <= Real48()) RunError(kInvalidFloatOperation, where);
-  if (x == Real48(1)) return Real48();
-  return Evaluate(real48_detail::Function::kLn, x, where);
+  if (x <= Real48()) [[unlikely]] RunError(kInvalidFloatOperation, where);
+  if (x == Real48(1)) [[unlikely]] return Real48();
+  return Evaluate<real48_detail::Function::kLn>(x, where);
 }
 
 Real48 Exp(Real48 x, std::source_location where) {
-  if (Abs(x) >= kExpLimit) RunError(kFloatOverflow, where);
-  if (x == Real48()) return Real48(1);
-  return Evaluate(real48_detail::Function::kExp, x, where);
+  if (Abs(x) >= kExpLimit) [[unlikely]] RunError(kFloatOverflow, where);
+  if (x == Real48()) [[unlikely]] return Real48(1);
+  return Evaluate<real48_detail::Function::kExp>(x, where);
 }
 
 }  // namespace lab

@@ -1,0 +1,188 @@
+// Each Real48 operation beside its double counterpart, in the same run: as a
+// dependent chain (latency) and over independent operands (throughput).
+// Names are <operation>/<type>/<latency|throughput>; bench/ratios prints the
+// Real48 : double ratio of each pair.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "real48.hpp"
+#include "text_form.hpp"
+
+namespace lab {
+namespace {
+
+constexpr std::size_t kOperands = 1024;
+
+// Arguments in [lo, hi), as Real48 values, the same for both types.
+std::array<double, kOperands> Arguments(double lo, double hi, unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> pick(lo, hi);
+  std::array<double, kOperands> out{};
+  for (double& v : out) v = Real48::FromDouble(pick(random)).ToDouble();
+  return out;
+}
+
+template <class T>
+T As(double v) {
+  if constexpr (std::is_same_v<T, Real48>) {
+    return Real48::FromDouble(v);
+  } else {
+    return v;
+  }
+}
+
+// The operations in the two types, written once.
+struct Add {
+  template <class T> static T Apply(T x, T y) { return x + y; }
+};
+struct Subtract {
+  template <class T> static T Apply(T x, T y) { return x - y; }
+};
+struct Multiply {
+  template <class T> static T Apply(T x, T y) { return x * y; }
+};
+struct Divide {
+  template <class T> static T Apply(T x, T y) { return x / y; }
+};
+
+// x := x op c, with c rounding every step; x drifts by about 2^-20 a step and
+// starts again after 2^20 steps, well inside the range.
+template <class T, class Op>
+void Latency(benchmark::State& state) {
+  constexpr bool kMultiplicative = std::is_same_v<Op, Multiply> || std::is_same_v<Op, Divide>;
+  const T c = As<T>(kMultiplicative ? 1 + 0x1.3579bdfp-21 : 0x1.3579bdf0246p-21);
+  T x = As<T>(1.5);
+  std::size_t n = 0;
+  for (auto _ : state) {
+    x = Op::Apply(x, c);
+    if (++n == (1u << 20)) {
+      x = As<T>(1.5);
+      n = 0;
+    }
+    benchmark::DoNotOptimize(x);
+  }
+}
+
+template <class T, class Op>
+void Throughput(benchmark::State& state) {
+  const auto a = Arguments(0.5, 2, 1), b = Arguments(0.5, 2, 2);
+  std::array<T, kOperands> x{}, y{}, r{};
+  for (std::size_t i = 0; i < kOperands; ++i) {
+    x[i] = As<T>(a[i]);
+    y[i] = As<T>(b[i]);
+  }
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kOperands; ++i) r[i] = Op::Apply(x[i], y[i]);
+    benchmark::DoNotOptimize(r.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kOperands));
+}
+
+// The standard functions. A chain feeds each result back as the next argument,
+// plus kFold, which keeps it inside the function's domain; the same for both types.
+struct SinF {
+  static double Of(double x) { return std::sin(x); }
+  static Real48 Of(Real48 x) { return Sin(x); }
+  static constexpr double kStart = 1.5, kFold = 1.25;  // x in [0.25, 2.25]
+};
+struct CosF {
+  static double Of(double x) { return std::cos(x); }
+  static Real48 Of(Real48 x) { return Cos(x); }
+  static constexpr double kStart = 1.5, kFold = 0.75;
+};
+struct LnF {
+  static double Of(double x) { return std::log(x); }
+  static Real48 Of(Real48 x) { return Ln(x); }
+  static constexpr double kStart = 1.5, kFold = 3;
+};
+struct ExpF {
+  static double Of(double x) { return std::exp(x); }
+  static Real48 Of(Real48 x) { return Exp(x); }
+  static constexpr double kStart = 0, kFold = -1.25;  // settles near -0.8
+};
+struct SqrtF {
+  static double Of(double x) { return std::sqrt(x); }
+  static Real48 Of(Real48 x) { return Sqrt(x); }
+  static constexpr double kStart = 1.5, kFold = 1;
+};
+
+template <class T, class F>
+void FunctionLatency(benchmark::State& state) {
+  T x = As<T>(F::kStart);
+  const T fold = As<T>(F::kFold);
+  for (auto _ : state) {
+    x = F::Of(x) + fold;
+    benchmark::DoNotOptimize(x);
+  }
+}
+
+template <class T, class F>
+void FunctionThroughput(benchmark::State& state) {
+  const auto a = Arguments(0.125, 4, 3);
+  std::array<T, kOperands> x{}, r{};
+  for (std::size_t i = 0; i < kOperands; ++i) x[i] = As<T>(a[i]);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kOperands; ++i) r[i] = F::Of(x[i]);
+    benchmark::DoNotOptimize(r.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kOperands));
+}
+
+// The fixed-point form with 11 decimals, as lab_a prints answers, against
+// snprintf's "%.11f" of the same values.
+void FixedTextReal48(benchmark::State& state) {
+  const auto a = Arguments(0.001, 500, 4);
+  std::size_t i = 0, total = 0;
+  for (auto _ : state) {
+    const FieldText text = FixedText(Real48::FromDouble(a[i]), 5, 15);
+    total += text.Number().size();
+    i = (i + 1) % kOperands;
+  }
+  benchmark::DoNotOptimize(total);
+}
+
+void FixedTextSnprintf(benchmark::State& state) {
+  const auto a = Arguments(0.001, 500, 4);
+  std::size_t i = 0, total = 0;
+  char buffer[64];
+  for (auto _ : state) {
+    total += static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.11f", a[i]));
+    i = (i + 1) % kOperands;
+  }
+  benchmark::DoNotOptimize(total);
+}
+
+#define LAB_OPERATION(Op, name)                                                  \
+  BENCHMARK(Latency<Real48, Op>)->Name(name "/real48/latency");                \
+  BENCHMARK(Latency<double, Op>)->Name(name "/double/latency");                \
+  BENCHMARK(Throughput<Real48, Op>)->Name(name "/real48/throughput");          \
+  BENCHMARK(Throughput<double, Op>)->Name(name "/double/throughput")
+
+#define LAB_FUNCTION(F, name)                                                    \
+  BENCHMARK(FunctionLatency<Real48, F>)->Name(name "/real48/latency");         \
+  BENCHMARK(FunctionLatency<double, F>)->Name(name "/double/latency");         \
+  BENCHMARK(FunctionThroughput<Real48, F>)->Name(name "/real48/throughput");   \
+  BENCHMARK(FunctionThroughput<double, F>)->Name(name "/double/throughput")
+
+LAB_OPERATION(Add, "add");
+LAB_OPERATION(Subtract, "subtract");
+LAB_OPERATION(Multiply, "multiply");
+LAB_OPERATION(Divide, "divide");
+LAB_FUNCTION(SqrtF, "sqrt");
+LAB_FUNCTION(SinF, "sin");
+LAB_FUNCTION(CosF, "cos");
+LAB_FUNCTION(LnF, "ln");
+LAB_FUNCTION(ExpF, "exp");
+BENCHMARK(FixedTextReal48)->Name("fixed_text/real48/single");
+BENCHMARK(FixedTextSnprintf)->Name("fixed_text/double/single");
+
+}  // namespace
+}  // namespace lab
+
+BENCHMARK_MAIN();
