@@ -59,17 +59,27 @@ constexpr double RoundTo40(double hi, int tail_sign) {
   return std::bit_cast<double>(magnitude | sign);
 }
 
-// RoundTo40 with the common case inline: when hi is inside the range and not on a
-// half-way pattern, the remainder cannot matter and is never computed.
-template <class TailSign>
-inline double RoundTo40Lazy(double hi, TailSign tail_sign) {
+// The common case of rounding, inline: when hi lies inside the range and its
+// dropped bits are farther than `margin` units from the half-way pattern, the
+// rounding of every value within `margin` units of hi is that of hi, returned in
+// `rounded`. With margin 0, hi is an exact result's nearest double whose
+// remainder cannot matter.
+template <std::uint64_t margin = 0>
+inline bool QuickRound(double hi, double& rounded) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(hi);
   const std::uint64_t magnitude = bits & ~kSignBit;
   // Above 2^-128 and below the half-way point under 2^127.
   constexpr std::uint64_t kFastSpan = kLimitBits - kHalf - kMinBits - 1;
-  if (magnitude - kMinBits - 1 < kFastSpan && (magnitude & kDroppedMask) != kHalf) [[likely]] {
-    return std::bit_cast<double>((bits + kHalf) & ~kDroppedMask);
-  }
+  rounded = std::bit_cast<double>((bits + kHalf) & ~kDroppedMask);
+  return magnitude - kMinBits - 1 < kFastSpan && (magnitude & kDroppedMask) - (kHalf - margin) > 2 * margin;
+}
+
+// RoundTo40 with the common case inline and the remainder's sign computed only
+// when it is needed.
+template <class TailSign>
+inline double RoundTo40Lazy(double hi, TailSign tail_sign) {
+  double rounded;
+  if (QuickRound(hi, rounded)) [[likely]] return rounded;
   return RoundTo40(hi, tail_sign());
 }
 
@@ -160,10 +170,19 @@ struct Access {
   static constexpr double Value(Real48 x) { return x.value_; }
 };
 
-// Finishes an operation: rounds, and stops the program on overflow.
+// Finishes an operation on a rounded result: stops the program on overflow.
 inline Real48 Pack(double rounded, const std::source_location& where) {
   if (rounded == kOverflow) [[unlikely]] RunError(kFloatOverflow, where);
   return Access::Make(rounded);
+}
+
+// Rounds hi, the nearest double to an exact result, as RoundTo40Lazy does;
+// overflow is possible only off the common path, so only that path checks it.
+template <class TailSign>
+inline Real48 Finish(double hi, TailSign tail_sign, const std::source_location& where) {
+  double rounded;
+  if (QuickRound(hi, rounded)) [[likely]] return Access::Make(rounded);
+  return Pack(RoundTo40(hi, tail_sign()), where);
 }
 
 // Sign of (a + b) - s for s = fl(a + b): Knuth's TwoSum, exact for any doubles.
@@ -180,41 +199,56 @@ int QuotientTail(double a, double b, double q);  // sign of a/b - q
 
 namespace real48_detail {
 
-// The operations on the values, each giving the rounded result or kOverflow.
-inline double RoundedSum(double x, double y) {
+// The four operations as their rounded results (kOverflow above the range), in
+// a form shared by the operators below and by the tests. `Result` is either
+// Finish, for a Real48, or RoundTo40Lazy, for the bare double.
+template <class Result>
+auto Sum(double x, double y, Result result) {
   const double s = x + y;
-  return RoundTo40Lazy(s, [&] { return SumTail(x, y, s); });
+  return result(s, [&] { return SumTail(x, y, s); });
 }
 
-inline double RoundedProduct(double x, double y) {
+template <class Result>
+auto Product(double x, double y, Result result) {
   const double p = x * y;
-  return RoundTo40Lazy(p, [&] { return ProductTail(x, y, p); });
+  return result(p, [&] { return ProductTail(x, y, p); });
 }
 
-inline double RoundedQuotient(double x, double y) {  // y != 0
+template <class Result>
+auto Quotient(double x, double y, Result result) {  // y != 0
   const double q = x / y;
-  return RoundTo40Lazy(q, [&] { return QuotientTail(x, y, q); });
+  return result(q, [&] { return QuotientTail(x, y, q); });
 }
 
+// The results as bare doubles.
+inline constexpr auto kBare = [](double hi, auto tail_sign) { return RoundTo40Lazy(hi, tail_sign); };
+inline double RoundedSum(double x, double y) { return Sum(x, y, kBare); }
+inline double RoundedProduct(double x, double y) { return Product(x, y, kBare); }
+inline double RoundedQuotient(double x, double y) { return Quotient(x, y, kBare); }
 double RoundedSqrt(double x);  // x > 0
+
+// The results as Real48 values, failing at `where`.
+inline auto Finished(const std::source_location& where) {
+  return [&where](double hi, auto tail_sign) { return Finish(hi, tail_sign, where); };
+}
 
 }  // namespace real48_detail
 
 inline Real48 operator+(Real48 a, Real48Operand b) {
-  return real48_detail::Pack(real48_detail::RoundedSum(a.value_, b.value.value_), b.where);
+  return real48_detail::Sum(a.value_, b.value.value_, real48_detail::Finished(b.where));
 }
 
 inline Real48 operator-(Real48 a, Real48Operand b) {
-  return real48_detail::Pack(real48_detail::RoundedSum(a.value_, -b.value.value_), b.where);
+  return real48_detail::Sum(a.value_, -b.value.value_, real48_detail::Finished(b.where));
 }
 
 inline Real48 operator*(Real48 a, Real48Operand b) {
-  return real48_detail::Pack(real48_detail::RoundedProduct(a.value_, b.value.value_), b.where);
+  return real48_detail::Product(a.value_, b.value.value_, real48_detail::Finished(b.where));
 }
 
 inline Real48 operator/(Real48 a, Real48Operand b) {
   if (b.value.value_ == 0) [[unlikely]] RunError(kDivisionByZero, b.where);
-  return real48_detail::Pack(real48_detail::RoundedQuotient(a.value_, b.value.value_), b.where);
+  return real48_detail::Quotient(a.value_, b.value.value_, real48_detail::Finished(b.where));
 }
 
 inline Real48 Sqr(Real48 x, std::source_location where = std::source_location::current()) {

@@ -117,24 +117,12 @@ constexpr double kSinIsArgument = 0x1p-20;
   return RoundWide(widest);
 }
 
-// The double stage's quick test: the rounding of y if no value within
-// kDoubleUlps of it rounds otherwise, else nothing.
-inline bool QuickRound(double y, double& rounded) {
-  using namespace real48_detail;
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(y);
-  const std::uint64_t magnitude = bits & ~kSignBit;
-  const std::uint64_t dropped = magnitude & kDroppedMask;
-  const bool in_range = magnitude - kMinBits - 1 < kLimitBits - kHalf - kMinBits - 1;
-  rounded = std::bit_cast<double>((bits + kHalf) & ~kDroppedMask);
-  return in_range && dropped - (kHalf - kDoubleUlps) > 2 * kDoubleUlps;
-}
-
 template <real48_detail::Function F>
 Real48 Evaluate(Real48 x, const std::source_location& where) {
   const double v = real48_detail::Access::Value(x);
   const double y = InDouble<F>(v);
   double rounded = 0;
-  if (QuickRound(y, rounded)) [[likely]] return real48_detail::Access::Make(rounded);
+  if (real48_detail::QuickRound<kDoubleUlps>(y, rounded)) [[likely]] return real48_detail::Access::Make(rounded);
   return real48_detail::Pack(Refine(F, v, y, 0), where);
 }
 
@@ -152,7 +140,7 @@ double EvaluateFrom(Function f, double x, int first_stage) {
     case Function::kExp: y = InDouble<Function::kExp>(x); break;
   }
   double rounded = 0;
-  return QuickRound(y, rounded) ? rounded : Refine(f, x, y, 0);
+  return real48_detail::QuickRound<kDoubleUlps>(y, rounded) ? rounded : Refine(f, x, y, 0);
 }
 
 }  // namespace real48_detail
