@@ -26,9 +26,9 @@ double RoundedSqrt(double x) {
 
 }  // namespace real48_detail
 
-Real48 Real48::FromDouble(double x, std::source_location where) { return Pack(RoundTo40(x, 0), where); }
+Real48 Real48::FromDouble(double x, SourcePlace where) { return Pack(RoundTo40(x, 0), where); }
 
-Real48 Sqrt(Real48 x, std::source_location where) {
+Real48 Sqrt(Real48 x, SourcePlace where) {
   const double v = Access::Value(x);
   if (v < 0) RunError(kInvalidFloatOperation, where);
   if (v == 0) return x;
@@ -42,7 +42,7 @@ Real48 Frac(Real48 x) {
   return Access::Make(v - std::trunc(v));  // exact; x - x is +0
 }
 
-std::int32_t Trunc(Real48 x, std::source_location where) {
+std::int32_t Trunc(Real48 x, SourcePlace where) {
   const double v = Access::Value(x);
   if (!(std::fabs(v) < 2147483648.0)) RunError(kInvalidFloatOperation, where);
   return static_cast<std::int32_t>(v);

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <source_location>
 #include <string_view>
 
 #include "run_time.hpp"
@@ -126,7 +125,7 @@ class Real48 {
 
   // Rounds x to a Real48; a non-finite x or a rounded magnitude of 2^127 or more
   // is run-time error 205.
-  static Real48 FromDouble(double x, std::source_location where = std::source_location::current());
+  static Real48 FromDouble(double x, SourcePlace where = SourcePlace::Here());
 
   // The Real48 nearest to a decimal such as "-0.013624355" or "1e6", computed
   // exactly (no double in between). Empty when the text is not such a decimal, has
@@ -157,10 +156,10 @@ class Real48 {
 struct Real48Operand {
   // Implicit on purpose: this is the conversion that captures the caller's place.
   constexpr Real48Operand(Real48 v,  // NOLINT(google-explicit-constructor)
-                          std::source_location at = std::source_location::current())
+                          SourcePlace at = SourcePlace::Here())
       : value(v), where(at) {}
   Real48 value;
-  std::source_location where;
+  SourcePlace where;
 };
 
 namespace real48_detail {
@@ -171,7 +170,7 @@ struct Access {
 };
 
 // Finishes an operation on a rounded result: stops the program on overflow.
-inline Real48 Pack(double rounded, const std::source_location& where) {
+inline Real48 Pack(double rounded, const SourcePlace& where) {
   if (rounded == kOverflow) [[unlikely]] RunError(kFloatOverflow, where);
   return Access::Make(rounded);
 }
@@ -179,7 +178,7 @@ inline Real48 Pack(double rounded, const std::source_location& where) {
 // Rounds hi, the nearest double to an exact result, as RoundTo40Lazy does;
 // overflow is possible only off the common path, so only that path checks it.
 template <class TailSign>
-inline Real48 Finish(double hi, TailSign tail_sign, const std::source_location& where) {
+inline Real48 Finish(double hi, TailSign tail_sign, const SourcePlace& where) {
   double rounded;
   if (QuickRound(hi, rounded)) [[likely]] return Access::Make(rounded);
   return Pack(RoundTo40(hi, tail_sign()), where);
@@ -228,7 +227,7 @@ inline double RoundedQuotient(double x, double y) { return Quotient(x, y, kBare)
 double RoundedSqrt(double x);  // x > 0
 
 // The results as Real48 values, failing at `where`.
-inline auto Finished(const std::source_location& where) {
+inline auto Finished(const SourcePlace& where) {
   return [&where](double hi, auto tail_sign) { return Finish(hi, tail_sign, where); };
 }
 
@@ -251,23 +250,23 @@ inline Real48 operator/(Real48 a, Real48Operand b) {
   return real48_detail::Quotient(a.value_, b.value.value_, real48_detail::Finished(b.where));
 }
 
-inline Real48 Sqr(Real48 x, std::source_location where = std::source_location::current()) {
+inline Real48 Sqr(Real48 x, SourcePlace where = SourcePlace::Here()) {
   return operator*(x, Real48Operand(x, where));
 }
 
 // The standard functions, each the Real48 nearest to the true value.
-Real48 Sqrt(Real48 x, std::source_location where = std::source_location::current());  // 207 if x < 0
+Real48 Sqrt(Real48 x, SourcePlace where = SourcePlace::Here());  // 207 if x < 0
 Real48 Sin(Real48 x);                                                                  // radians
 Real48 Cos(Real48 x);                                                                  // radians
-Real48 Ln(Real48 x, std::source_location where = std::source_location::current());    // 207 if x <= 0
+Real48 Ln(Real48 x, SourcePlace where = SourcePlace::Here());    // 207 if x <= 0
 // 205 when |x| >= 127 ln 2, whatever the sign of x.
-Real48 Exp(Real48 x, std::source_location where = std::source_location::current());
+Real48 Exp(Real48 x, SourcePlace where = SourcePlace::Here());
 
 // Integer part and fractional part (both exact, with the sign of x), and
 // truncation toward zero, run-time error 207 when |x| >= 2^31.
 Real48 Int(Real48 x);
 Real48 Frac(Real48 x);
-std::int32_t Trunc(Real48 x, std::source_location where = std::source_location::current());
+std::int32_t Trunc(Real48 x, SourcePlace where = SourcePlace::Here());
 
 // --- Exact decimal conversion ---------------------------------------------------
 

@@ -118,7 +118,7 @@ constexpr double kSinIsArgument = 0x1p-20;
 }
 
 template <real48_detail::Function F>
-Real48 Evaluate(Real48 x, const std::source_location& where) {
+Real48 Evaluate(Real48 x, const SourcePlace& where) {
   const double v = real48_detail::Access::Value(x);
   const double y = InDouble<F>(v);
   double rounded = 0;
@@ -151,21 +151,21 @@ Real48 Sin(Real48 x) {
     // Also sin 0 = 0 exactly: the tail then has no sign.
     return real48_detail::Access::Make(real48_detail::RoundTo40(v, -real48_detail::SignOf(v)));
   }
-  return Evaluate<real48_detail::Function::kSin>(x, std::source_location::current());
+  return Evaluate<real48_detail::Function::kSin>(x, SourcePlace::Here());
 }
 
 Real48 Cos(Real48 x) {
   if (x == Real48()) return Real48(1);
-  return Evaluate<real48_detail::Function::kCos>(x, std::source_location::current());
+  return Evaluate<real48_detail::Function::kCos>(x, SourcePlace::Here());
 }
 
-Real48 Ln(Real48 x, std::source_location where) {
+Real48 Ln(Real48 x, SourcePlace where) {
   if (x <= Real48()) [[unlikely]] RunError(kInvalidFloatOperation, where);
   if (x == Real48(1)) [[unlikely]] return Real48();
   return Evaluate<real48_detail::Function::kLn>(x, where);
 }
 
-Real48 Exp(Real48 x, std::source_location where) {
+Real48 Exp(Real48 x, SourcePlace where) {
   if (Abs(x) >= kExpLimit) [[unlikely]] RunError(kFloatOverflow, where);
   if (x == Real48()) [[unlikely]] return Real48(1);
   return Evaluate<real48_detail::Function::kExp>(x, where);

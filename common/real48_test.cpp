@@ -238,13 +238,13 @@ TEST(Real48Failures, EachFailureEndsTheProgramWithItsCode) {
 TEST(Real48Failures, TheMessageNamesTheFailingStatement) {
   const Real48 zero;
   // The division and `here` share a line: the location is that line's.
-  const testing::ChildResult result = testing::RunInChild([&] { (void)(Real48(1) / zero); }); const auto here = std::source_location::current();  // NOLINT
+  const testing::ChildResult result = testing::RunInChild([&] { (void)(Real48(1) / zero); }); const auto here = SourcePlace::Here();  // NOLINT
   const std::uint32_t at = ErrorLocation(here);
   char expected[40];
   std::snprintf(expected, sizeof expected, "Runtime error 200 at %04X:%04X.\r\n", at >> 16, at & 0xFFFF);
   EXPECT_EQ(result.exit_status, 200);
   EXPECT_EQ(result.output, expected);
-  EXPECT_EQ(at & 0xFFFF, here.line());
+  EXPECT_EQ(at & 0xFFFF, here.line);
 }
 
 }  // namespace

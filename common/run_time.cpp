@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -9,10 +10,10 @@
 
 namespace lab {
 
-std::uint32_t ErrorLocation(const std::source_location& where) {
+std::uint32_t ErrorLocation(const SourcePlace& where) {
   // Only the file's own name counts, so the location does not depend on the
   // directory the project was built in. FNV-1a, folded to 16 bits.
-  std::string_view file = where.file_name();
+  std::string_view file = where.file;
   if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
@@ -21,27 +22,24 @@ std::uint32_t ErrorLocation(const std::source_location& where) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   }
   const std::uint32_t segment = (hash ^ (hash >> 16)) & 0xFFFFu;
-  return (segment << 16) | (where.line() & 0xFFFFu);
+  return (segment << 16) | (where.line & 0xFFFFu);
 }
 
-void RunError(int code, std::source_location where) {
+void RunError(int code, SourcePlace where) {
   constexpr std::string_view kHex = "0123456789ABCDEF";
-  std::array<char, 32> text{};
-  std::size_t n = 0;
-  for (const char c : std::string_view("Runtime error ")) text[n++] = c;
-  const int shown = code % 1000;
-  text[n++] = static_cast<char>('0' + shown / 100);
-  text[n++] = static_cast<char>('0' + shown / 10 % 10);
-  text[n++] = static_cast<char>('0' + shown % 10);
-  for (const char c : std::string_view(" at ")) text[n++] = c;
-  const std::uint32_t location = ErrorLocation(where);
-  for (int shift = 28; shift >= 0; shift -= 4) {
-    text[n++] = kHex[(location >> shift) & 0xFu];
-    if (shift == 16) text[n++] = ':';
+  // The message's form, with its digits filled in below.
+  std::array<char, 33> text{};
+  constexpr std::string_view kForm = "Runtime error 000 at 0000:0000.\r\n";
+  static_assert(kForm.size() == text.size());
+  std::copy(kForm.begin(), kForm.end(), text.begin());
+  for (std::size_t i = 16, rest = static_cast<std::size_t>(code); i >= 14; --i, rest /= 10) {
+    text[i] = static_cast<char>('0' + rest % 10);
   }
-  text[n++] = '.';
-  text[n++] = '\r';
-  text[n++] = '\n';
+  const std::uint32_t location = ErrorLocation(where);
+  for (std::size_t i = 0; i < 8; ++i) {
+    text[(i < 4 ? 21 : 22) + i] = kHex[(location >> (28 - 4 * i)) & 0xFu];
+  }
+  const std::size_t n = text.size();
   // Best effort: when standard output itself has failed there is no one to tell.
   std::size_t done = 0;
   while (done < n) {

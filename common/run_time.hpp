@@ -2,9 +2,19 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 namespace lab {
+
+// Where a statement stands in the sources. As a default argument, Here() gives
+// the place of the call (std::source_location would, but not every compiler
+// this builds with has it).
+struct SourcePlace {
+  const char* file;
+  unsigned line;
+  static constexpr SourcePlace Here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
 
 // Run-time error codes spoken by the programs (operating-system codes are mapped
 // to the classic ones by OsErrorCode).
@@ -25,10 +35,10 @@ enum RunErrorCode : int {
 // taken from `where`: SSSS is a 16-bit checksum of its source file's name (see
 // ErrorLocation) and OOOO its line number. Console output is never buffered, so
 // nothing is pending when the message is written.
-[[noreturn]] void RunError(int code, std::source_location where = std::source_location::current());
+[[noreturn]] void RunError(int code, SourcePlace where = SourcePlace::Here());
 
 // The location digits RunError prints for `where`, as SSSS * 65536 + OOOO.
-std::uint32_t ErrorLocation(const std::source_location& where);
+std::uint32_t ErrorLocation(const SourcePlace& where);
 
 enum class IoDirection { kRead, kWrite, kOther };
 

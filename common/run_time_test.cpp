@@ -12,19 +12,19 @@ namespace {
 
 TEST(RunError, WritesTheMessageAndExitsWithTheCode) {
   for (const int code : {2, 5, 100, 101, 200, 205, 207}) {
-    const std::source_location where = std::source_location::current();
+    const SourcePlace where = SourcePlace::Here();
     const testing::ChildResult result = testing::RunInChild([&] { RunError(code, where); });
     char expected[48];
     std::snprintf(expected, sizeof expected, "Runtime error %03d at %04X:%04X.\r\n", code,
-                  ErrorLocation(where) >> 16, where.line());
+                  ErrorLocation(where) >> 16, where.line);
     EXPECT_EQ(result.output, expected);
     EXPECT_EQ(result.exit_status, code);
   }
 }
 
 TEST(RunError, LocationDependsOnFileNameAndLineOnly) {
-  const std::source_location a = std::source_location::current();
-  const std::source_location b = std::source_location::current();
+  const SourcePlace a = SourcePlace::Here();
+  const SourcePlace b = SourcePlace::Here();
   EXPECT_EQ(ErrorLocation(a) >> 16, ErrorLocation(b) >> 16);
   EXPECT_EQ((ErrorLocation(b) & 0xFFFF) - (ErrorLocation(a) & 0xFFFF), 1u);
 }

@@ -14,7 +14,7 @@ constexpr char kCtrlZ = 0x1A;
 
 }  // namespace
 
-TextOutput TextOutput::Create(const char* name, std::source_location where) {
+TextOutput TextOutput::Create(const char* name, SourcePlace where) {
   const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) RunError(OsErrorCode(errno, IoDirection::kOther), where);
   return TextOutput(fd, true);
@@ -24,7 +24,7 @@ TextOutput::~TextOutput() {
   if (owned_) ::close(fd_);
 }
 
-void TextOutput::Write(std::string_view bytes, std::source_location where) {
+void TextOutput::Write(std::string_view bytes, SourcePlace where) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
@@ -36,7 +36,7 @@ void TextOutput::Write(std::string_view bytes, std::source_location where) {
   }
 }
 
-void TextOutput::Write(const FieldText& field, std::source_location where) {
+void TextOutput::Write(const FieldText& field, SourcePlace where) {
   static constexpr std::string_view kBlanks = "                                ";
   for (std::size_t pad = field.Padding(); pad > 0;) {
     const std::size_t n = pad < kBlanks.size() ? pad : kBlanks.size();
@@ -46,13 +46,13 @@ void TextOutput::Write(const FieldText& field, std::source_location where) {
   Write(field.Number(), where);
 }
 
-void TextOutput::Close(std::source_location where) {
+void TextOutput::Close(SourcePlace where) {
   if (!owned_) return;
   owned_ = false;
   if (::close(fd_) != 0) RunError(OsErrorCode(errno, IoDirection::kWrite), where);
 }
 
-int LineReader::Peek(const std::source_location& where) {
+int LineReader::Peek(const SourcePlace& where) {
   if (position_ == filled_) {
     if (at_end_) return kEnd;
     ssize_t got = 0;
@@ -70,13 +70,13 @@ int LineReader::Peek(const std::source_location& where) {
   return static_cast<unsigned char>(buffer_[position_]);
 }
 
-int LineReader::Next(const std::source_location& where) {
+int LineReader::Next(const SourcePlace& where) {
   const int c = Peek(where);
   if (c != kEnd) ++position_;
   return c;
 }
 
-std::size_t LineReader::ReadLine(std::span<char> dest, std::source_location where) {
+std::size_t LineReader::ReadLine(std::span<char> dest, SourcePlace where) {
   std::size_t taken = 0;
   for (;;) {
     const int c = Next(where);

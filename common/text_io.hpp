@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <source_location>
 #include <span>
 #include <string_view>
 
@@ -20,7 +19,7 @@ namespace lab {
 class TextOutput {
  public:
   static TextOutput StandardOutput() { return TextOutput(STDOUT_FILENO, false); }
-  static TextOutput Create(const char* name, std::source_location where = std::source_location::current());
+  static TextOutput Create(const char* name, SourcePlace where = SourcePlace::Here());
 
   TextOutput(TextOutput&& other) noexcept : fd_(other.fd_), owned_(other.owned_) { other.owned_ = false; }
   TextOutput(const TextOutput&) = delete;
@@ -28,14 +27,14 @@ class TextOutput {
   TextOutput& operator=(TextOutput&&) = delete;
   ~TextOutput();  // a file still open here is closed without a check; call Close
 
-  void Write(std::string_view bytes, std::source_location where = std::source_location::current());
-  void Write(const FieldText& field, std::source_location where = std::source_location::current());
-  void EndLine(std::source_location where = std::source_location::current()) { Write("\r\n", where); }
-  void WriteLine(std::string_view bytes, std::source_location where = std::source_location::current()) {
+  void Write(std::string_view bytes, SourcePlace where = SourcePlace::Here());
+  void Write(const FieldText& field, SourcePlace where = SourcePlace::Here());
+  void EndLine(SourcePlace where = SourcePlace::Here()) { Write("\r\n", where); }
+  void WriteLine(std::string_view bytes, SourcePlace where = SourcePlace::Here()) {
     Write(bytes, where);
     EndLine(where);
   }
-  void Close(std::source_location where = std::source_location::current());
+  void Close(SourcePlace where = SourcePlace::Here());
 
  private:
   TextOutput(int fd, bool owned) : fd_(fd), owned_(owned) {}
@@ -52,12 +51,12 @@ class LineReader {
   // a line ends at CR (a following LF belongs to it), at LF, at Ctrl-Z or at the
   // end of the input. Ctrl-Z marks the end of the input for good. At the end of
   // the input this reads nothing, which is not an error. Returns the count taken.
-  std::size_t ReadLine(std::span<char> dest, std::source_location where = std::source_location::current());
+  std::size_t ReadLine(std::span<char> dest, SourcePlace where = SourcePlace::Here());
 
  private:
   static constexpr int kEnd = -1;
-  int Next(const std::source_location& where);  // a byte, or kEnd
-  int Peek(const std::source_location& where);
+  int Next(const SourcePlace& where);  // a byte, or kEnd
+  int Peek(const SourcePlace& where);
 
   int fd_;
   bool at_end_ = false;
