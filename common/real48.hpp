@@ -185,12 +185,15 @@ inline Real48 Finish(double hi, TailSign tail_sign, const SourcePlace& where) {
 }
 
 // Sign of (a + b) - s for s = fl(a + b): Knuth's TwoSum, exact for any doubles.
+// Inline, unlike the others: sums of values of like magnitude often land on an
+// exact half-way pattern, which needs it.
 inline int SumTail(double a, double b, double s) {
   const double b_part = s - a;
   const double a_part = s - b_part;
   return SignOf((a - a_part) + (b - b_part));
 }
 
+// Out of line: products and quotients are rarely half-way patterns.
 int ProductTail(double a, double b, double p);   // sign of a*b - p
 int QuotientTail(double a, double b, double q);  // sign of a/b - q
 
