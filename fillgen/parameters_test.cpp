@@ -1,0 +1,80 @@
+#include "parameters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "parameters_reference.hpp"
+
+namespace lab {
+namespace {
+
+Parameters Split(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "Fillgen");
+  return SplitParameters(static_cast<int>(arguments.size()), arguments.data());
+}
+
+TEST(SplitParameters, SplitsTheJoinedCommandLineAtControlsAndBlanks) {
+  const struct {
+    std::vector<const char*> arguments;
+    int count;
+    std::string_view first, second;
+  } cases[] = {
+      {{}, 0, "", ""},
+      {{"10", "8"}, 2, "10", "8"},
+      {{"10 8"}, 2, "10", "8"},               // one argument holding both
+      {{"  10\t8\n"}, 2, "10", "8"},
+      {{"10", "8", "7"}, 3, "10", "8"},       // later ones are ignored
+      {{"5"}, 1, "5", ""},
+      {{"", " ", "5", ""}, 1, "5", ""},
+      {{"a\x01" "b", "c"}, 3, "a", "b"},      // every code of 32 or less separates
+      {{"\xE4\xE0", "1"}, 2, "\xE4\xE0", "1"},  // bytes above 127 do not
+  };
+  for (const auto& c : cases) {
+    const Parameters p = Split(c.arguments);
+    EXPECT_EQ(p.count, c.count);
+    EXPECT_EQ(p.first, c.first);
+    EXPECT_EQ(p.second, c.second);
+  }
+}
+
+TEST(ParameterValue, ReadsDecimalAndHexadecimalAndCountsAnythingElseAsZero) {
+  const struct {
+    std::string_view text;
+    std::int16_t value;
+  } cases[] = {
+      {"10", 10},          {"+6", 6},           {"-6", -6},          {"06", 6},
+      {"$A", 10},          {"$ff", 255},        {"-$10", -16},       {"$FFFF", -1},
+      {"32767", 32767},    {"32768", -32768},   {"65537", 1},        {"2147483647", -1},
+      {"2147483648", 0},   {"-2147483648", 0},  {"$FFFFFFFF", -1},   {"$100000000", 0},
+      {"$00000000012", 18}, {"", 0},            {"+", 0},            {"-", 0},
+      {"$", 0},            {"x", 0},            {"1x", 0},           {"1.5", 0},
+      {"+-1", 0},          {"$-1", 0},          {"0x10", 0},         {"1e3", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParameterValue(c.text), c.value) << c.text;
+}
+
+// Random command lines against the plain reading.
+TEST(Parameters, AgreeWithAPlainReadingOnRandomCommandLines) {
+  std::mt19937_64 random(2023);
+  const std::string_view alphabet = "0123456789$+-aAfFgx \t\x01";
+  for (int round = 0; round < 100000; ++round) {
+    std::vector<std::string> arguments(random() % 4);
+    for (std::string& a : arguments) {
+      for (std::size_t n = random() % 14; n > 0; --n) a += alphabet[random() % alphabet.size()];
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& a : arguments) pointers.push_back(a.c_str());
+    const Parameters p = Split(pointers);
+    const std::vector<std::string> expected = testing::ReferenceSplit(arguments);
+    ASSERT_EQ(p.count, static_cast<int>(expected.size()));
+    ASSERT_EQ(p.first, expected.size() > 0 ? expected[0] : "");
+    ASSERT_EQ(p.second, expected.size() > 1 ? expected[1] : "");
+    ASSERT_EQ(ParameterValue(p.first), testing::ReferenceValue(p.first)) << p.first;
+  }
+}
+
+}  // namespace
+}  // namespace lab

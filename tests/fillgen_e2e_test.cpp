@@ -1,0 +1,168 @@
+// Fillgen as a user runs it, in a fresh directory each time: its files and its
+// screen, byte for byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cp866.hpp"
+#include "data_table.hpp"
+#include "program_runner.hpp"
+
+namespace lab {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::RunProgram;
+using testing::TempDirectory;
+
+const std::string kBanner = std::string("Fillgen заполнитель масивов (lab48)"_cp866) + "\r\n";
+const std::string kUsage = "Fillgen <nc> <kc>\r\n";
+
+ProgramResult Fillgen(const TempDirectory& dir, const std::vector<std::string>& arguments,
+                      const testing::RunOptions& options = {}) {
+  return RunProgram(FILLGEN_PATH, arguments, dir.path(), options);
+}
+
+// The records of DataTable[nc] .. DataTable[nc + kc - 1].
+std::string Records(int nc, int kc) {
+  std::string bytes;
+  for (int i = nc; i < nc + kc; ++i) {
+    for (const std::uint8_t b : DataTable[i].ToBytes()) bytes += static_cast<char>(b);
+  }
+  return bytes;
+}
+
+std::vector<std::string> FilesIn(const TempDirectory& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    names.push_back(fs::relative(entry.path(), dir.path()).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Fillgen, WithoutParametersShowsItsUsageAndWritesNoFile) {
+  const TempDirectory dir;
+  const ProgramResult r = Fillgen(dir, {});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.output, kBanner + kUsage);
+  EXPECT_TRUE(FilesIn(dir).empty());
+}
+
+TEST(Fillgen, WritesTheSliceUnderTheNameAsTyped) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string name;
+    int nc, kc;
+  } cases[] = {
+      {{"10", "8"}, "isx108.isx", 10, 8},
+      {{"41", "160"}, "isx41160.isx", 41, 160},     // the largest file
+      {{"1", "1"}, "isx11.isx", 1, 1},
+      {{"200", "1"}, "isx2001.isx", 200, 1},
+      {{"5"}, "isx5.isx", 5, 0},                    // no count: an empty file
+      {{"5", "x"}, "isx5x.isx", 5, 0},
+      {{"0", "0"}, "isx00.isx", 0, 0},
+      {{"06", "49"}, "isx0649.isx", 6, 49},
+      {{"+6", "49"}, "isx+649.isx", 6, 49},
+      {{"$A", "$8"}, "isx$A$8.isx", 10, 8},
+      {{"10", "8", "7"}, "isx108.isx", 10, 8},      // a third parameter plays no part
+      {{"10 8"}, "isx108.isx", 10, 8},              // one argument holding both
+      {{"6", "50"}, "isx650.isx", 6, 50},
+  };
+  for (const auto& c : cases) {
+    const TempDirectory dir;
+    const ProgramResult r = Fillgen(dir, c.arguments);
+    EXPECT_EQ(r.exit_status, 0) << c.name;
+    EXPECT_EQ(r.output, kBanner + "File Name=> " + c.name + "\r\n");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{c.name});
+    EXPECT_EQ(ReadFile(dir / c.name), Records(c.nc, c.kc)) << c.name;
+  }
+}
+
+TEST(Fillgen, FirstRecordOfTheExampleFile) {
+  const TempDirectory dir;
+  ASSERT_EQ(Fillgen(dir, {"10", "8"}).exit_status, 0);
+  const std::string file = ReadFile(dir / "isx108.isx");
+  ASSERT_EQ(file.size(), 48u);
+  EXPECT_EQ(file.substr(0, 6), "\x7F\xC7\xFE\x68\xEE\x30");
+}
+
+TEST(Fillgen, SlicesSharingANameReplaceEachOther) {
+  const TempDirectory dir;
+  ASSERT_EQ(Fillgen(dir, {"1", "115"}).exit_status, 0);
+  EXPECT_EQ(ReadFile(dir / "isx1115.isx"), Records(1, 115));
+  ASSERT_EQ(Fillgen(dir, {"11", "15"}).exit_status, 0);
+  EXPECT_EQ(ReadFile(dir / "isx1115.isx"), Records(11, 15));
+  ASSERT_EQ(Fillgen(dir, {"11", "15"}).exit_status, 0);
+  EXPECT_EQ(ReadFile(dir / "isx1115.isx"), Records(11, 15));  // the same run twice: the same bytes
+}
+
+TEST(Fillgen, OutOfRangeCreatesNothingAndLeavesAnOldFileAlone) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"0", "5"}, {"-1", "5"}, {"x", "5"}, {"1", "161"}, {"195", "10"}, {"41", "161"}, {"5", "-1"}, {"1", "$FFFF"},
+  };
+  for (const auto& arguments : cases) {
+    const TempDirectory dir;
+    const std::string name = "isx" + arguments[0] + arguments[1] + ".isx";
+    testing::WriteFile(dir / name, "earlier");
+    const ProgramResult r = Fillgen(dir, arguments);
+    EXPECT_EQ(r.exit_status, 1) << name;
+    EXPECT_EQ(r.output, kBanner + kUsage) << name;
+    EXPECT_EQ(ReadFile(dir / name), "earlier") << name;
+    EXPECT_EQ(FilesIn(dir).size(), 1u) << name;
+  }
+}
+
+TEST(Fillgen, ADirectorySeparatorIsAPathThatCannotBeFound) {
+  // Whatever the numbers, and even where the directory exists: no file anywhere.
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"sub/x", "5"}, {"10", "/8"}, {"0", "../5"}, {"10", "8/"}}) {
+    const TempDirectory dir;
+    fs::create_directory(dir / "isxsub");
+    fs::create_directory(dir / "isx10");
+    fs::create_directory(dir / "isx0..");
+    const ProgramResult r = Fillgen(dir, arguments);
+    EXPECT_EQ(r.exit_status, 3) << arguments[0] << " " << arguments[1];
+    EXPECT_TRUE(testing::IsRunErrorMessage(r.output, 3)) << r.output;
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"isx0..", "isx10", "isxsub"}));
+  }
+  const TempDirectory dir;
+  const ProgramResult long_name = Fillgen(dir, {std::string(250, '1'), "5"});
+  EXPECT_EQ(long_name.exit_status, 3);
+  EXPECT_TRUE(testing::IsRunErrorMessage(long_name.output, 3)) << long_name.output;
+}
+
+TEST(Fillgen, ADirectoryThatMayNotBeWrittenIsAccessDenied) {
+  const TempDirectory dir;
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const ProgramResult r = Fillgen(dir, {"10", "8"}, testing::RunOptions::Unprivileged());
+  EXPECT_EQ(r.exit_status, 5);
+  EXPECT_TRUE(testing::IsRunErrorMessage(r.output, 5)) << r.output;
+  EXPECT_TRUE(FilesIn(dir).empty());
+}
+
+TEST(Fillgen, AFullDiskIsError101BeforeAnythingIsShown) {
+  const TempDirectory dir;
+  fs::create_symlink("/dev/full", dir / "isx108.isx");
+  const ProgramResult r = Fillgen(dir, {"10", "8"});
+  EXPECT_EQ(r.exit_status, 101);
+  EXPECT_TRUE(testing::IsRunErrorMessage(r.output, 101)) << r.output;
+}
+
+TEST(Fillgen, AScreenThatCannotBeWrittenIsError101AfterTheFileIsComplete) {
+  const TempDirectory dir;
+  const ProgramResult r = Fillgen(dir, {"10", "8"}, testing::RunOptions::OutputToFull());
+  EXPECT_EQ(r.exit_status, 101);
+  EXPECT_EQ(ReadFile(dir / "isx108.isx"), Records(10, 8));
+  const TempDirectory other;
+  EXPECT_EQ(Fillgen(other, {}, testing::RunOptions::OutputToFull()).exit_status, 101);
+}
+
+}  // namespace
+}  // namespace lab
