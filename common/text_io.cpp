@@ -1,6 +1,7 @@
 #include "text_io.hpp"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 
@@ -24,15 +25,25 @@ TextOutput::~TextOutput() {
   if (owned_) ::close(fd_);
 }
 
-void TextOutput::Write(std::string_view bytes, SourcePlace where) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+void TextOutput::Write(std::string_view bytes, SourcePlace where) { WriteAll(bytes, {}, where); }
+
+void TextOutput::WriteLine(std::string_view bytes, SourcePlace where) { WriteAll(bytes, "\r\n", where); }
+
+// One system call for both parts where the system takes them whole.
+void TextOutput::WriteAll(std::string_view first, std::string_view second, const SourcePlace& where) {
+  while (!first.empty() || !second.empty()) {
+    iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
+                      {const_cast<char*>(second.data()), second.size()}};
+    const ssize_t written = ::writev(fd_, parts, 2);
     if (written < 0) {
       if (errno == EINTR) continue;
       RunError(OsErrorCode(errno, IoDirection::kWrite), where);
     }
     if (written == 0) RunError(kWriteFailed, where);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    std::size_t n = static_cast<std::size_t>(written);
+    const std::size_t from_first = n < first.size() ? n : first.size();
+    first.remove_prefix(from_first);
+    second.remove_prefix(n - from_first);
   }
 }
 

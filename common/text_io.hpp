@@ -30,14 +30,12 @@ class TextOutput {
   void Write(std::string_view bytes, SourcePlace where = SourcePlace::Here());
   void Write(const FieldText& field, SourcePlace where = SourcePlace::Here());
   void EndLine(SourcePlace where = SourcePlace::Here()) { Write("\r\n", where); }
-  void WriteLine(std::string_view bytes, SourcePlace where = SourcePlace::Here()) {
-    Write(bytes, where);
-    EndLine(where);
-  }
+  void WriteLine(std::string_view bytes, SourcePlace where = SourcePlace::Here());
   void Close(SourcePlace where = SourcePlace::Here());
 
  private:
   TextOutput(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  void WriteAll(std::string_view first, std::string_view second, const SourcePlace& where);
   int fd_;
   bool owned_;
 };
