@@ -1,0 +1,311 @@
+// CheckResults itself on crafted lists, in both editions: the screen and the
+// report byte for byte. The expected texts are readable UTF-8 here, turned into
+// code page 866 by the C library's converter.
+#include "check_results.hpp"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+#include "program_runner.hpp"
+
+namespace lab {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDirectory;
+
+std::string Cp866(const std::string& utf8) {
+  const iconv_t cd = iconv_open("CP866", "UTF-8");
+  std::string out(utf8.size(), '\0');
+  char* in_p = const_cast<char*>(utf8.data());
+  char* out_p = out.data();
+  std::size_t in_left = utf8.size(), out_left = out.size();
+  if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1)) {
+    std::abort();
+  }
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Capitals with a Latin twin stand as Latin letters in these texts (and so
+// does the final N); the other capitals and the lowercase words are Cyrillic.
+const std::string kAsk = Cp866(" укажите, пожалуйста, свою фамилию    ");
+const std::string kTitle = Cp866("                Р Е З У Л Ь Т А Т Ы                    ");
+const std::string kCourse = Cp866("       выполнения лаб. pаботы по пpогpамиpованию      ");
+const std::string kLanguage = Cp866("            на алгоpитмическом языке PASCAL           ");
+const std::string kStudent = Cp866("            студ.  ");
+const std::string kWrongLine1 = Cp866("       O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N");
+const std::string kWrongLine2 = Cp866("*      O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N");
+const std::string kRightHead = Cp866("       ЗHAЧEHИE X ПO ПУHKTУ ");
+const std::string kRightTail = Cp866(" PACCЧИTAHO BEPHO");
+const std::string kAllRight = Cp866("  значения X ПO BCEM ПУHKTAM ЗAДAHИЯ рассчитаны верно");
+const std::string kDoneFully = Cp866("       ЗAДAHИE BЫПOЛHEHO ПOЛHOCTЬЮ");
+const std::string kPartlyHead = Cp866("   ЗAДAHИE BЫПOЛHEHO HE ПOЛHOCTЬЮ, ИЗ");
+const std::string kPartlyTail = Cp866(" ПУHKTOB");
+const std::string kRightCount = Cp866("       ПPABИЛЬHO PEШEHЫ ");
+const std::string kNotDone = Cp866("       З A Д A H И E   H E   B Ы П O Л H E H O.");
+
+const std::string kRule = std::string(38, '-');
+const std::string kEquals53 = std::string(6, ' ') + std::string(44, '=') + std::string(3, ' ');
+const std::string kEquals54 = std::string(6, ' ') + std::string(44, '=') + std::string(4, ' ');
+
+std::string Prompt() { return Lines({kRule, kAsk, kRule}); }
+
+std::vector<std::string> Header(const std::string& surname) {
+  return {kEquals53, kTitle, kCourse, kLanguage, kEquals54, kStudent + surname, kEquals54};
+}
+
+std::string Number(int n, int width) {
+  std::string text = std::to_string(n);
+  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+std::string Right(int p) { return kRightHead + Number(p, 2) + kRightTail; }
+std::string Wrong(int p, Edition e) { return (e == Edition::kFileAndScreen ? kWrongLine2 : kWrongLine1) + Number(p, 2); }
+
+std::vector<std::string> SummaryA() {
+  return {std::string(49, ' '), std::string(54, '-'), kAllRight, kDoneFully, std::string(54, '-')};
+}
+std::vector<std::string> SummaryB(int judged, int right) {
+  return {std::string(49, ' '), std::string(54, '-'), kPartlyHead + Number(judged, 3) + kPartlyTail,
+          kRightCount + Number(right, 3), "  " + std::string(52, '-')};
+}
+std::vector<std::string> SummaryC() {
+  return {std::string(50, ' '), "   " + std::string(47, '-'), kNotDone, "  " + std::string(48, '-'), std::string(50, ' ')};
+}
+
+struct Outcome {
+  int exit_status;
+  std::string screen;
+  std::string report;
+  bool report_exists;
+};
+
+Outcome Check(const ItemList& items, const AnswerList& answers, Edition edition, const std::string& input,
+              const std::function<void(const TempDirectory&)>& prepare = {}) {
+  const TempDirectory dir;
+  if (prepare) prepare(dir);
+  const testing::ChildResult r = testing::RunInChild(
+      [&] {
+        if (::chdir(dir.path().c_str()) != 0) std::_Exit(126);
+        CheckResults(items, answers, edition);
+      },
+      input);
+  const fs::path report = dir / "rezr.pas";
+  const bool exists = fs::is_regular_file(report);
+  return {r.exit_status, r.output, exists ? testing::ReadFile(report) : "", exists};
+}
+
+ItemList Items(std::initializer_list<int> variant_and_codes) {
+  ItemList list;
+  int i = 1;
+  for (const int v : variant_and_codes) list[i++] = static_cast<std::int16_t>(v);
+  return list;
+}
+
+AnswerList Answers(std::initializer_list<Real48> values) {
+  AnswerList list;
+  int i = 1;
+  for (const Real48 v : values) list[i++] = v;
+  return list;
+}
+
+// What edition 2 shows and edition 1 writes only to the file, given the
+// report's lines: the header, the item lines and the summary.
+void ExpectBoth(const ItemList& items, const AnswerList& answers, const std::string& input, const std::string& surname2,
+                const std::string& surname1, const std::vector<std::string>& body2, const std::vector<std::string>& body1,
+                const std::vector<std::string>& screen_tail2) {
+  for (const Edition e : {Edition::kFileAndScreen, Edition::kFileOnly}) {
+    const Outcome o = Check(items, answers, e, input);
+    EXPECT_EQ(o.exit_status, 0);
+    std::vector<std::string> report = Header(e == Edition::kFileAndScreen ? surname2 : surname1);
+    const auto& body = e == Edition::kFileAndScreen ? body2 : body1;
+    report.insert(report.end(), body.begin(), body.end());
+    EXPECT_EQ(o.report, Lines(report)) << "edition " << static_cast<int>(e);
+    if (e == Edition::kFileAndScreen) {
+      std::vector<std::string> screen = Header(surname2);
+      screen.insert(screen.end(), screen_tail2.begin(), screen_tail2.end());
+      EXPECT_EQ(o.screen, Prompt() + Lines(screen));
+    } else {
+      EXPECT_EQ(o.screen, Prompt());
+    }
+  }
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(CheckResults, AllRight) {
+  const auto body = Join({Right(1)}, SummaryA());
+  ExpectBoth(Items({1, 11}), Answers({33.5238_r48}), "Petrov\r\n\r\n", "Petrov", "Petrov", body, body, body);
+}
+
+TEST(CheckResults, NoItemsIsAllRight) {
+  ExpectBoth(Items({1, 0, 11}), Answers({Real48(7)}), "Petrov\r\n\r\n", "Petrov", "Petrov", SummaryA(), SummaryA(),
+             SummaryA());
+}
+
+TEST(CheckResults, SomeRightIsCaseB) {
+  // Variant 1: 33.5238, -15.2899, 16, 14.3987, 4, 0.9931, 0.112, 4; five right.
+  const ItemList items = Items({1, 11, 23, 36, 46, 54, 61, 77, 86});
+  const AnswerList answers = Answers({33.5238_r48, -15.2899_r48, Real48(17), 14.3987_r48, Real48(4), Real48(2),
+                                      0.112_r48, 3.80741_r48});
+  const auto lines = [](Edition e) {
+    return std::vector<std::string>{Right(1), Right(2), Wrong(3, e), Right(4), Right(5), Wrong(6, e), Right(7), Wrong(8, e)};
+  };
+  ExpectBoth(items, answers, "Ivanov\r\n\r\n", "Ivanov", "Ivanov", Join(lines(Edition::kFileAndScreen), SummaryB(8, 5)),
+             Join(lines(Edition::kFileOnly), SummaryB(8, 5)), Join(lines(Edition::kFileAndScreen), SummaryB(8, 5)));
+}
+
+TEST(CheckResults, AllWrongIsCaseC) {
+  const ItemList items = Items({4, 12, 26});
+  const AnswerList answers = Answers({Real48(1), Real48(2)});
+  const auto c = SummaryC();
+  ExpectBoth(items, answers, "\r\n", "Zorb", "",
+             {Wrong(1, Edition::kFileAndScreen), Wrong(2, Edition::kFileAndScreen), c[0], c[1], c[2], c[3], c[4]},
+             {Wrong(1, Edition::kFileOnly), Wrong(2, Edition::kFileOnly), c[0], c[1], c[2], c[3]},
+             {Wrong(1, Edition::kFileAndScreen), Wrong(2, Edition::kFileAndScreen), c[1], c[2], c[3]});
+}
+
+TEST(CheckResults, FourteenItemsWithoutAnEndMark) {
+  ItemList items;
+  items[1] = 2;
+  AnswerList answers;
+  std::vector<std::string> lines;
+  for (int p = 1; p <= 14; ++p) {
+    items[p + 1] = static_cast<std::int16_t>(91 + p);  // slots 82 to 95: zero
+    lines.push_back(Right(p));
+  }
+  const auto body = Join(lines, SummaryA());
+  ExpectBoth(items, answers, "", "Zorb", "", body, body, body);
+  EXPECT_EQ(Right(9).substr(28, 2), " 9");
+  EXPECT_EQ(Right(14).substr(28, 2), "14");
+}
+
+TEST(CheckResults, TheSurnameAsTyped) {
+  const struct {
+    std::string input, edition2, edition1;
+  } cases[] = {
+      {"Sidorov\r\n\r\n", "Sidorov", "Sidorov"},
+      {"Sidorov\n\n", "Sidorov", "Sidorov"},                                 // a terminal's line end
+      {"Sidorov", "Sidorov", "Sidorov"},                                         // no line end, then the end of input
+      {"", "Zorb", ""},                                                          // no input at all
+      {"\r\n", "Zorb", ""},
+      {"   \r\n", "   ", "   "},                                               // blanks are a surname
+      {"  Ab  \r\n", "  Ab  ", "  Ab  "},                                      // nothing trimmed
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n\r\n", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
+      {Cp866("Кузнецов") + "\r\n", Cp866("Кузнецов"), Cp866("Кузнецов")},
+  };
+  for (const auto& c : cases) {
+    for (const Edition e : {Edition::kFileAndScreen, Edition::kFileOnly}) {
+      const Outcome o = Check(Items({1}), Answers({}), e, c.input);
+      EXPECT_EQ(o.exit_status, 0);
+      const std::string surname = e == Edition::kFileAndScreen ? c.edition2 : c.edition1;
+      EXPECT_EQ(o.report, Lines(Join(Header(surname), SummaryA()))) << c.input;
+    }
+  }
+}
+
+TEST(CheckResults, TheToleranceBoundary) {
+  const Real48 above_tolerance = Real48::FromDouble(std::nextafter(Tolerance.ToDouble(), 1.0) + 0x1p-45);
+  const struct {
+    int code;
+    Real48 answer;
+    bool right;
+  } cases[] = {
+      {11, 33.5288_r48, true},   {11, 33.5188_r48, true},   // 0.005 off
+      {11, 33.5438_r48, false},  {11, 33.5038_r48, false},  // 0.02 off
+      {92, Tolerance, true},     {92, -Tolerance, true},    // a difference equal to Tolerance (reference 0)
+      {92, above_tolerance, false}, {92, -above_tolerance, false},
+      {107, Real48(), true},     {101, Real48(1), false},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Check(Items({1, c.code}), Answers({c.answer}), Edition::kFileOnly, "");
+    const std::string line = c.right ? Right(1) : Wrong(1, Edition::kFileOnly);
+    EXPECT_NE(o.report.find(line + "\r\n"), std::string::npos) << c.code << " " << c.answer.ToDouble();
+  }
+}
+
+TEST(CheckResults, VariantsAndCodesOutsideTheTableAreJudgedWrong) {
+  const struct {
+    int variant, code;
+  } cases[] = {{0, 11}, {11, 11}, {-1, 12}, {1, 5}, {1, 10}, {1, 111}, {1, -3}, {1, 32767}};
+  for (const auto& c : cases) {
+    const Outcome o = Check(Items({c.variant, c.code}), Answers({Real48()}), Edition::kFileAndScreen, "\r\n");
+    EXPECT_EQ(o.exit_status, 0);
+    const auto s = SummaryC();
+    EXPECT_EQ(o.report, Lines(Join(Join(Header("Zorb"), {Wrong(1, Edition::kFileAndScreen)}), s)))
+        << c.variant << " " << c.code;
+  }
+}
+
+TEST(CheckResults, TheLatinLookAlikesAreLatinInTheItemLinesAndSummary) {
+  // Code page 866 bytes of the Cyrillic capitals with a Latin twin, and of р.
+  const std::string twins = "\x80\x82\x85\x8A\x8C\x8D\x8E\x90\x91\x92\x95";
+  for (const std::string& text : {kWrongLine1, kWrongLine2, kRightHead, kRightTail, kAllRight, kDoneFully, kPartlyHead,
+                                  kPartlyTail, kRightCount, kNotDone}) {
+    EXPECT_EQ(text.find_first_of(twins), std::string::npos) << text;
+  }
+  EXPECT_EQ(kWrongLine2.back(), 'N');
+  for (const std::string& text : {kCourse, kLanguage}) {
+    EXPECT_EQ(text.find('\xE0'), std::string::npos) << "a Cyrillic р";
+    EXPECT_NE(text.find('p'), std::string::npos);
+  }
+  for (const std::string& text : {kTitle, kStudent, kAsk}) {
+    for (const char c : text) EXPECT_FALSE(std::isalpha(static_cast<unsigned char>(c))) << "wholly Cyrillic: " << text;
+  }
+}
+
+TEST(CheckResults, AnEarlierReportIsReplaced) {
+  const Outcome o = Check(Items({1}), Answers({}), Edition::kFileOnly, "",
+                          [](const TempDirectory& dir) { testing::WriteFile(dir / "rezr.pas", std::string(5000, 'x')); });
+  EXPECT_EQ(o.report, Lines(Join(Header(""), SummaryA())));
+}
+
+TEST(CheckResults, AReportThatCannotBeCreatedEndsTheRunBeforeThePrompt) {
+  const Outcome o = Check(Items({1}), Answers({}), Edition::kFileAndScreen, "",
+                          [](const TempDirectory& dir) { fs::create_directory(dir / "rezr.pas"); });
+  EXPECT_EQ(o.exit_status, 5);
+  EXPECT_TRUE(testing::IsRunErrorMessage(o.screen, 5)) << o.screen;
+}
+
+TEST(CheckResults, AFullDiskEndsTheRunWhereTheReportIsWritten) {
+  const Outcome o = Check(Items({1}), Answers({}), Edition::kFileAndScreen, "Petrov\r\n",
+                          [](const TempDirectory& dir) { fs::create_symlink("/dev/full", dir / "rezr.pas"); });
+  EXPECT_EQ(o.exit_status, 101);
+  ASSERT_TRUE(o.screen.starts_with(Prompt()));
+  EXPECT_TRUE(testing::IsRunErrorMessage(o.screen.substr(Prompt().size()), 101)) << o.screen;
+}
+
+TEST(CheckResults, TheCallersAnswersStayAsTheyWere) {
+  const AnswerList answers = Answers({33.5238_r48, Real48(2)});
+  const AnswerList copy = answers;
+  const testing::ChildResult r = testing::RunInChild([&] {
+    const TempDirectory dir;
+    if (::chdir(dir.path().c_str()) != 0) std::_Exit(126);
+    CheckResults(Items({1, 11, 12}), answers, Edition::kFileOnly);
+    std::_Exit(answers == copy ? 0 : 1);
+  });
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+}  // namespace
+}  // namespace lab
