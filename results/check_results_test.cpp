@@ -4,7 +4,6 @@
 #include "check_results.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cctype>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "iconv_cp866.hpp"
 #include "program_runner.hpp"
 
 namespace lab {
@@ -23,19 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDirectory;
 
-std::string Cp866(const std::string& utf8) {
-  const iconv_t cd = iconv_open("CP866", "UTF-8");
-  std::string out(utf8.size(), '\0');
-  char* in_p = const_cast<char*>(utf8.data());
-  char* out_p = out.data();
-  std::size_t in_left = utf8.size(), out_left = out.size();
-  if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1)) {
-    std::abort();
-  }
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
+using testing::Cp866;
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;

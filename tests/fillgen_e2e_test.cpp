@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cp866.hpp"
 #include "data_table.hpp"
+#include "iconv_cp866.hpp"
 #include "program_runner.hpp"
 
 namespace lab {
@@ -20,7 +20,7 @@ using testing::ReadFile;
 using testing::RunProgram;
 using testing::TempDirectory;
 
-const std::string kBanner = std::string("Fillgen заполнитель масивов (lab48)"_cp866) + "\r\n";
+const std::string kBanner = testing::Cp866("Fillgen заполнитель масивов (lab48)") + "\r\n";
 const std::string kUsage = "Fillgen <nc> <kc>\r\n";
 
 ProgramResult Fillgen(const TempDirectory& dir, const std::vector<std::string>& arguments,
