@@ -28,6 +28,15 @@ double RoundedSqrt(double x) {
 
 Real48 Real48::FromDouble(double x, SourcePlace where) { return Pack(RoundTo40(x, 0), where); }
 
+static_assert(std::numeric_limits<long double>::digits >= 64, "extended precision needs a 64-bit significand");
+
+Real48 Real48::FromExtended(long double x, SourcePlace where) {
+  // The nearest double, and the sign of what it misses, which long double holds exactly.
+  const double hi = static_cast<double>(x);
+  const long double rest = x - static_cast<long double>(hi);
+  return Pack(RoundTo40(hi, rest > 0 ? 1 : rest < 0 ? -1 : 0), where);
+}
+
 Real48 Sqrt(Real48 x, SourcePlace where) {
   const double v = Access::Value(x);
   if (v < 0) RunError(kInvalidFloatOperation, where);

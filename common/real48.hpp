@@ -127,6 +127,10 @@ class Real48 {
   // is run-time error 205.
   static Real48 FromDouble(double x, SourcePlace where = SourcePlace::Here());
 
+  // Rounds a value computed in extended precision (at least 64 significant bits),
+  // as a value stored from a wider format is rounded: once.
+  static Real48 FromExtended(long double x, SourcePlace where = SourcePlace::Here());
+
   // The Real48 nearest to a decimal such as "-0.013624355" or "1e6", computed
   // exactly (no double in between). Empty when the text is not such a decimal, has
   // more than 19 significant digits or an exponent beyond what the conversion

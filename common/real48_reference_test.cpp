@@ -1,8 +1,6 @@
 // Every Real48 operation against MPFR: at precision 40 with ties away from zero,
-// the exact result is what each operation must give. MPFR computes with an
-// unbounded exponent; the format's limits are applied to its result as the
-// encoding does: below 2^-128 (tested on the exact value) it is zero, and a
-// rounded magnitude of 2^127 or more is overflow.
+// the exact result is what each operation must give (mpfr_real48.hpp applies
+// the format's limits as the encoding does).
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -11,6 +9,7 @@
 #include <random>
 
 #include "real48.hpp"
+#include "mpfr_real48.hpp"
 #include "real48_stages.hpp"
 
 #ifndef LAB_DIFF_CASES
@@ -25,43 +24,11 @@ using real48_detail::kOverflow;
 
 constexpr long kCases = LAB_DIFF_CASES;
 
-class Mpfr {
- public:
-  explicit Mpfr(mpfr_prec_t precision) { mpfr_init2(value_, precision); }
-  // v exactly: every double argument here is a Real48 value.
-  Mpfr(double v, mpfr_prec_t precision) : Mpfr(precision) { mpfr_set_d(value_, v, MPFR_RNDN); }
-  Mpfr(const Mpfr&) = delete;
-  Mpfr& operator=(const Mpfr&) = delete;
-  ~Mpfr() { mpfr_clear(value_); }
-  mpfr_ptr get() { return value_; }
+using testing::Mpfr;
 
- private:
-  mpfr_t value_;
-};
-
-// An exact operation: writes op(args) rounded in `rnd` to `rop`, returns MPFR's
-// ternary value.
-using Operation = std::function<int(mpfr_ptr rop, mpfr_rnd_t rnd)>;
-
-// Adapts Operation to the call form mpfr_round_nearest_away expects.
-int CallOperation(mpfr_ptr rop, const Operation* op, mpfr_rnd_t rnd) { return (*op)(rop, rnd); }
-
-double Expected(const Operation& op) {
-  // Rounded away from zero, the result is below 2^-128 (or equal to it but not
-  // exact) exactly when the exact value is below 2^-128.
-  Mpfr away(64);
-  const int inexact = op(away.get(), MPFR_RNDA);
-  if (mpfr_zero_p(away.get())) return 0.0;
-  Mpfr power(2);
-  mpfr_set_ui_2exp(power.get(), 1, -128, MPFR_RNDN);
-  const int against_min = mpfr_cmpabs(away.get(), power.get());
-  if (against_min < 0 || (against_min == 0 && inexact != 0)) return 0.0;
-
-  Mpfr nearest(40);
-  mpfr_round_nearest_away(CallOperation, nearest.get(), &op);
-  mpfr_set_ui_2exp(power.get(), 1, 127, MPFR_RNDN);
-  if (mpfr_cmpabs(nearest.get(), power.get()) >= 0) return kOverflow;
-  return mpfr_get_d(nearest.get(), MPFR_RNDN);  // exact: 40 bits
+double Expected(const testing::MpfrOperation& op) {
+  const double r = testing::RoundAsReal48(op);
+  return r == testing::kMpfrOverflow ? kOverflow : r;
 }
 
 // --- Operands over the whole range and over the hard classes ---------------------

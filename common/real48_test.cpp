@@ -137,6 +137,16 @@ TEST(Real48Arithmetic, ExactResultsRoundOnceNotTwice) {
   EXPECT_EQ((Real48(-7) / Real48(2)).ToDouble(), -3.5);
 }
 
+TEST(Real48Encoding, ExtendedValuesRoundOnce) {
+  // 1 + 2^-40 - 2^-60 is below half-way; through a double it would be a tie.
+  EXPECT_EQ(Real48::FromExtended(1.0L + 0x1p-40L - 0x1p-60L).ToDouble(), 1.0);
+  EXPECT_EQ(Real48::FromExtended(1.0L + 0x1p-40L + 0x1p-60L).ToDouble(), 1 + 0x1p-39);
+  EXPECT_EQ(Real48::FromExtended(1.0L + 0x1p-40L).ToDouble(), 1 + 0x1p-39);
+  EXPECT_EQ(Real48::FromExtended(-(1.0L + 0x1p-40L)).ToDouble(), -(1 + 0x1p-39));
+  EXPECT_EQ(Real48::FromExtended(0x1p-128L - 0x1p-190L), Real48());
+  EXPECT_EQ(testing::RunInChild([] { (void)Real48::FromExtended(0x1p127L); }).exit_status, 205);
+}
+
 TEST(Real48Arithmetic, UnderflowGivesZeroSilently) {
   const Real48 tiny = FromDoubleExact(0x1p-100);
   EXPECT_EQ(tiny * tiny, Real48());

@@ -1,0 +1,23 @@
+#include "load_data_file.hpp"
+#include "tasks.hpp"
+
+namespace lab {
+
+Real48 Task2() {
+  constexpr Real48 kTen = 10_r48;
+  static_assert(kTen.ToBytes() == Real48::Bytes{0x84, 0, 0, 0, 0, 0x20});
+  DataArray a, b;
+  LoadDataFile(10, 8, a);
+  LoadDataFile(15, 8, b);
+  OneBased<Real48, 8> c, d;
+  Real48 s1, s2;
+  for (int i = 1; i <= 8; ++i) {
+    c[i] = (a[i] - b[i]) * kTen;
+    d[i] = b[i] + a[i];
+    s1 = s1 + c[i];
+    s2 = s2 + d[i];
+  }
+  return s1 - s2;
+}
+
+}  // namespace lab

@@ -1,0 +1,19 @@
+#include "load_data_file.hpp"
+#include "tasks.hpp"
+
+namespace lab {
+
+Real48 Task3() {
+  constexpr Real48 kLow = 0.25_r48, kHigh = 0.65_r48;
+  static_assert(kLow.ToBytes() == Real48::Bytes{0x7F, 0, 0, 0, 0, 0});
+  static_assert(kHigh.ToBytes() == Real48::Bytes{0x80, 0x66, 0x66, 0x66, 0x66, 0x26});
+  DataArray a;
+  LoadDataFile(6, 50, a);
+  std::uint16_t count = 0;
+  for (int i = 1; i <= 50; ++i) {
+    if (a[i] < kHigh && a[i] > kLow) ++count;
+  }
+  return Real48(count);
+}
+
+}  // namespace lab
