@@ -78,9 +78,10 @@ inline double Exp(double x) { return Unary(mpfr_exp, x); }
 inline double Int(double x) { return std::trunc(x) + 0.0; }  // exact
 inline double Frac(double x) { return x - std::trunc(x); }   // exact
 
-// The Real48 nearest to a decimal.
+// The Real48 nearest to a decimal. (mpfr_strtofr, unlike mpfr_set_str, returns
+// the ternary value that the rounding needs.)
 inline double Decimal(const std::string& text) {
-  return RoundAsReal48([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_set_str(rop, text.c_str(), 10, rnd); });
+  return RoundAsReal48([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_strtofr(rop, text.c_str(), nullptr, 10, rnd); });
 }
 
 }  // namespace mpfr48
