@@ -228,11 +228,9 @@ TEST(LabBTasks, TaskSevenTakesTheFirstQualifyingValue) {
 
 TEST(LabBTasks, TaskEightTrace) {
   // All equal: the Real48 nearest to 7 v.
+  testing::Mpfr tenth(m::Decimal("0.1"), 53);
   EXPECT_EQ(WithFiles(Task8, {{"isx649.isx", Repeat(0.1_r48, 49)}}).ToDouble(),
-            testing::RoundAsReal48([](mpfr_ptr rop, mpfr_rnd_t rnd) {
-              testing::Mpfr v(m::Decimal("0.1"), 53);
-              return mpfr_mul_ui(rop, v.get(), 7, rnd);
-            }));
+            testing::RoundAsReal48([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_mul_ui(rop, tenth.get(), 7, rnd); }));
   // Already ascending along every row and column: the trace as filled.
   std::vector<Real48> values;
   for (int n = 1; n <= 49; ++n) values.push_back(Real48(n) / Real48(64));
