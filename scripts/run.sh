@@ -1,9 +1,30 @@
 #!/usr/bin/env bash
-# The main job: sets up, builds, and measures every Real48 operation beside its
-# double counterpart, printing the ratios.
+# The main job: sets up and builds the programs, then in a fresh work folder
+# runs the road of a typical event: Fillgen writes the eight data files, lab_b
+# computes its answers and has them judged. The screen and the report are shown
+# converted from code page 866 to UTF-8.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
-bash bench/ratios build/default/bench/real48_bench
+cmake --build --preset default --target Fillgen lab_b
+build=$PWD/build/default
+work=$PWD/build/work
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+surname=${SURNAME:-Ivanov}
+
+show() { iconv -f CP866 -t UTF-8 | tr -d '\r'; }
+
+echo "== Fillgen, in $work"
+for slice in "10 8" "15 8" "6 50" "7 12" "1 10" "11 15" "11 24" "6 49"; do
+  # shellcheck disable=SC2086
+  "$build/fillgen/Fillgen" $slice | show
+done
+echo
+echo "== lab_b, with the surname $surname"
+printf '%s\r\n\r\n' "$surname" | "$build/lab_b/lab_b" | show
+echo
+echo "== rezr.pas"
+show < rezr.pas

@@ -1,0 +1,138 @@
+// lab_b as a user runs it: Fillgen writes the eight data files in a fresh
+// directory, then lab_b runs with a surname on its standard input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data_files.hpp"
+#include "iconv_cp866.hpp"
+#include "program_runner.hpp"
+#include "real48.hpp"
+
+namespace lab {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Cp866;
+using testing::ProgramResult;
+using testing::RunProgram;
+using testing::TempDirectory;
+
+const std::vector<std::pair<int, int>> kSlices = {{10, 8}, {15, 8}, {6, 50}, {7, 12},
+                                                  {1, 10}, {11, 15}, {11, 24}, {6, 49}};
+
+void Prepare(const TempDirectory& dir) {
+  for (const auto& [nc, kc] : kSlices) {
+    ASSERT_EQ(RunProgram(FILLGEN_PATH, {std::to_string(nc), std::to_string(kc)}, dir.path()).exit_status, 0);
+  }
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += Cp866(line) + "\r\n";
+  return text;
+}
+
+// The report of variant 1 with items 1 to 7 right and item 8 wrong. The capitals
+// with a Latin twin are Latin letters here, as in the report.
+std::string Report(const std::string& surname) {
+  std::vector<std::string> lines = {
+      "      ============================================   ",
+      "                Р Е З У Л Ь Т А Т Ы                    ",
+      "       выполнения лаб. pаботы по пpогpамиpованию      ",
+      "            на алгоpитмическом языке PASCAL           ",
+      "      ============================================    ",
+      "            студ.  " + surname,
+      "      ============================================    ",
+  };
+  for (int p = 1; p <= 7; ++p) lines.push_back("       ЗHAЧEHИE X ПO ПУHKTУ  " + std::to_string(p) + " PACCЧИTAHO BEPHO");
+  lines.push_back("*      O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N 8");
+  lines.push_back(std::string(49, ' '));
+  lines.push_back(std::string(54, '-'));
+  lines.push_back("   ЗAДAHИE BЫПOЛHEHO HE ПOЛHOCTЬЮ, ИЗ  8 ПУHKTOB");
+  lines.push_back("       ПPABИЛЬHO PEШEHЫ   7");
+  lines.push_back("  " + std::string(52, '-'));
+  return Lines(lines);
+}
+
+const std::string kPrompt =
+    Lines({std::string(38, '-'), " укажите, пожалуйста, свою фамилию    ", std::string(38, '-')});
+
+TEST(LabB, ARunJudgesSevenOfEightRight) {
+  const TempDirectory dir;
+  Prepare(dir);
+  const ProgramResult r = RunProgram(LAB_B_PATH, {}, dir.path(), testing::RunOptions::Input("Ivanov\r\n\r\n"));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.output, kPrompt + Report("Ivanov"));
+  EXPECT_EQ(testing::ReadFile(dir / "rezr.pas"), Report("Ivanov"));
+}
+
+TEST(LabB, WithoutInputTheReportIsStillWhole) {
+  const TempDirectory dir;
+  Prepare(dir);
+  const ProgramResult r = RunProgram(LAB_B_PATH, {"ignored", "arguments"}, dir.path());
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(testing::ReadFile(dir / "rezr.pas"), Report("Zorb"));
+}
+
+TEST(LabB, FailuresEndTheRunBeforeThePromptAndLeaveAnEarlierReport) {
+  const Real48 largest = Real48::FromBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+  const struct {
+    const char* what;
+    int code;
+    std::function<void(const TempDirectory&)> spoil;
+    bool unprivileged;
+  } cases[] = {
+      {"a missing file", 2, [](const TempDirectory& d) { fs::remove(d / "isx1124.isx"); }, false},
+      {"a short file", 100, [](const TempDirectory& d) { fs::resize_file(d / "isx649.isx", 48 * 6 + 3); }, false},
+      {"a file that may not be written", 5,
+       [](const TempDirectory& d) {
+         // Every other file may be written by the user the program runs as.
+         for (const auto& entry : fs::directory_iterator(d.path())) {
+           fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                             fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+         }
+         fs::permissions(d / "isx712.isx", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       true},
+      {"a zero for task 6's logarithm", 207,
+       [](const TempDirectory& d) {
+         std::vector<Real48> y(15, Real48::FromDouble(0.1));
+         y[0] = Real48();
+         testing::WriteRecords(d / "isx1115.isx", y);
+       },
+       false},
+      {"an overflow in task 2", 205,
+       [&](const TempDirectory& d) {
+         testing::WriteRecords(d / "isx108.isx", std::vector<Real48>(8, largest));
+         testing::WriteRecords(d / "isx158.isx", std::vector<Real48>(8, -largest));
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    const TempDirectory dir;
+    Prepare(dir);
+    c.spoil(dir);
+    testing::WriteFile(dir / "rezr.pas", "an earlier report");
+    fs::permissions(dir / "rezr.pas", fs::perms::all);
+    testing::RunOptions options = c.unprivileged ? testing::RunOptions::Unprivileged() : testing::RunOptions();
+    options.input = "Ivanov\r\n\r\n";
+    const ProgramResult r = RunProgram(LAB_B_PATH, {}, dir.path(), options);
+    EXPECT_EQ(r.exit_status, c.code) << c.what;
+    EXPECT_TRUE(testing::IsRunErrorMessage(r.output, c.code)) << c.what << ": " << r.output;
+    EXPECT_EQ(testing::ReadFile(dir / "rezr.pas"), "an earlier report") << c.what;
+  }
+}
+
+TEST(LabB, AScreenThatCannotBeWrittenEndsTheRunWithError101) {
+  const TempDirectory dir;
+  Prepare(dir);
+  const ProgramResult r = RunProgram(LAB_B_PATH, {}, dir.path(), testing::RunOptions::OutputToFull());
+  EXPECT_EQ(r.exit_status, 101);
+}
+
+}  // namespace
+}  // namespace lab
