@@ -7,13 +7,14 @@
 #include "tasks.hpp"
 #include "text_io.hpp"
 
-namespace lab {
+namespace lab::lab_b {
 namespace {
 
-constexpr ItemList TheItemList = {{{1, 11, 23, 36, 46, 54, 61, 77, 86, 0, 0, 0, 0, 0, 0}}};
+// Variant 1: items 11, 23, 36, 46, 54, 61, 77, 86.
+constexpr lab::ItemList ItemList = {{{1, 11, 23, 36, 46, 54, 61, 77, 86, 0, 0, 0, 0, 0, 0}}};
 
 // The program's global data: all zero at start.
-AnswerList TheAnswerList;
+lab::AnswerList AnswerList;
 
 bool HasFloatingPointHardware() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -23,23 +24,27 @@ bool HasFloatingPointHardware() {
 #endif
 }
 
+void Run() {
+  AnswerList[1] = Task1();
+  AnswerList[2] = Task2();
+  AnswerList[3] = Task3();
+  AnswerList[4] = Task4();
+  AnswerList[5] = Task5();
+  AnswerList[6] = Task6();
+  AnswerList[7] = Task7();
+  AnswerList[8] = Task8();
+  CheckResults(ItemList, AnswerList, Edition::kFileAndScreen);
+}
+
 }  // namespace
-}  // namespace lab
+}  // namespace lab::lab_b
 
 int main() {
   using namespace lab;
-  if (!HasFloatingPointHardware()) {
+  if (!lab_b::HasFloatingPointHardware()) {
     TextOutput::StandardOutput().WriteLine("Numeric co-processor required");
     return 255;
   }
-  TheAnswerList[1] = Task1();
-  TheAnswerList[2] = Task2();
-  TheAnswerList[3] = Task3();
-  TheAnswerList[4] = Task4();
-  TheAnswerList[5] = Task5();
-  TheAnswerList[6] = Task6();
-  TheAnswerList[7] = Task7();
-  TheAnswerList[8] = Task8();
-  CheckResults(TheItemList, TheAnswerList, Edition::kFileAndScreen);
+  lab_b::Run();
   return 0;
 }

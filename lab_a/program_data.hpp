@@ -1,0 +1,34 @@
+// The global data of lab_a: all zero when the program starts, but for the
+// start-up values.
+#pragma once
+
+#include "check_results.hpp"
+#include "data_table.hpp"
+#include "one_based.hpp"
+#include "real48.hpp"
+
+namespace lab::lab_a {
+
+inline constexpr Real48 CoefA = 3.215_r48;
+inline constexpr Real48 CoefB = 2.427_r48;
+inline constexpr Real48 ArgX = 1.42_r48;
+inline constexpr Real48 PowerN = 1_r48;
+static_assert(CoefA.ToBytes() == Real48::Bytes{0x82, 0x29, 0x5C, 0x8F, 0xC2, 0x4D});
+static_assert(CoefB.ToBytes() == Real48::Bytes{0x82, 0xD9, 0xCE, 0xF7, 0x53, 0x1B});
+static_assert(ArgX.ToBytes() == Real48::Bytes{0x81, 0x29, 0x5C, 0x8F, 0xC2, 0x35});
+static_assert(PowerN.ToBytes() == Real48::Bytes{0x81, 0, 0, 0, 0, 0});
+
+// Variant 4: items 12, 26, 40, 50, 53, 62, 78, 90, and two codes beyond the
+// eight tasks, answered by elements 9 and 10, which no task sets.
+inline constexpr lab::ItemList ItemList = {{{4, 12, 26, 40, 50, 53, 62, 78, 90, 92, 107, 0, 0, 0, 0}}};
+
+using Cube3 = OneBased<OneBased<OneBased<Real48, 6>, 4>, 5>;
+
+extern SliceArray VecX, VecY, VecZ, VecW;
+extern Cube3 Cube;
+extern OneBased<Real48, 20> EvenPart, OddPart;
+extern Real48 RunMax, SwapTemp;
+extern bool Swapped;
+extern lab::AnswerList AnswerList;
+
+}  // namespace lab::lab_a

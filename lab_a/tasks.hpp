@@ -1,0 +1,43 @@
+// The eight tasks of lab_a, run inline by the main block on the program's
+// global data. Each leaves its answer in AnswerList[task].
+#pragma once
+
+#include "program_data.hpp"
+
+namespace lab::lab_a {
+
+void Task1();  // a formula in the start-up values, with a power through exp and ln
+void Task2();  // ten times the sum of two slices, pair by pair
+void Task3();  // the position of the largest value of a slice
+void Task4();  // a formula in the start-up values
+void Task5();  // 120 values sorted and laid out in Cube; is the smallest above 0.5?
+void Task6();  // leaves its answer at 0
+void Task7();  // a sort and a digit rule that always gives 0
+void Task8();  // even and odd positions, sorted, and a sum of chosen elements
+
+// The parts of tasks 3 and 5 after their FillArray calls.
+void FindLargestInVecZ();
+void SortAndLayOutVecW();
+
+// The one bubble sort of the program, on elements 1 to n of an array: neighbours
+// are exchanged (through SwapTemp) while the later one is greater (descending)
+// or smaller (ascending); passes run over the whole range until one has no
+// exchange (Swapped).
+enum class Order { kDescending, kAscending };
+template <int N>
+void BubbleSort(OneBased<Real48, N>& a, int n, Order order) {
+  do {
+    Swapped = false;
+    for (int j = 1; j <= n - 1; ++j) {
+      const bool exchange = order == Order::kDescending ? a[j + 1] > a[j] : a[j + 1] < a[j];
+      if (exchange) {
+        SwapTemp = a[j];
+        a[j] = a[j + 1];
+        a[j + 1] = SwapTemp;
+        Swapped = true;
+      }
+    }
+  } while (Swapped);
+}
+
+}  // namespace lab::lab_a
