@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/uio.h>
 
+#include <array>
+#include <cassert>
 #include <cerrno>
 
 #include "run_time.hpp"
@@ -25,25 +27,44 @@ TextOutput::~TextOutput() {
   if (owned_) ::close(fd_);
 }
 
-void TextOutput::Write(std::string_view bytes, SourcePlace where) { WriteAll(bytes, {}, where); }
+void TextOutput::Write(std::string_view bytes, SourcePlace where) {
+  iovec part{const_cast<char*>(bytes.data()), bytes.size()};
+  WriteParts(std::span(&part, 1), where);
+}
 
-void TextOutput::WriteLine(std::string_view bytes, SourcePlace where) { WriteAll(bytes, "\r\n", where); }
+void TextOutput::WriteLine(std::string_view bytes, SourcePlace where) { WriteLines(std::span(&bytes, 1), where); }
 
-// One system call for both parts where the system takes them whole.
-void TextOutput::WriteAll(std::string_view first, std::string_view second, const SourcePlace& where) {
-  while (!first.empty() || !second.empty()) {
-    iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
-                      {const_cast<char*>(second.data()), second.size()}};
-    const ssize_t written = ::writev(fd_, parts, 2);
+void TextOutput::WriteLines(std::span<const std::string_view> lines, SourcePlace where) {
+  static constexpr std::string_view kLineEnd = "\r\n";
+  std::array<iovec, 2 * kMaxLines> parts{};
+  assert(lines.size() <= kMaxLines);
+  std::size_t n = 0;
+  for (const std::string_view line : lines) {
+    parts[n++] = {const_cast<char*>(line.data()), line.size()};
+    parts[n++] = {const_cast<char*>(kLineEnd.data()), kLineEnd.size()};
+  }
+  WriteParts(std::span(parts.data(), n), where);
+}
+
+// One system call for all the parts, where the system takes them whole.
+void TextOutput::WriteParts(std::span<iovec> parts, const SourcePlace& where) {
+  while (!parts.empty()) {
+    const ssize_t written = ::writev(fd_, parts.data(), static_cast<int>(parts.size()));
     if (written < 0) {
       if (errno == EINTR) continue;
       RunError(OsErrorCode(errno, IoDirection::kWrite), where);
     }
-    if (written == 0) RunError(kWriteFailed, where);
-    std::size_t n = static_cast<std::size_t>(written);
-    const std::size_t from_first = n < first.size() ? n : first.size();
-    first.remove_prefix(from_first);
-    second.remove_prefix(n - from_first);
+    if (written == 0 && parts.front().iov_len > 0) RunError(kWriteFailed, where);
+    // Drop what was written, and go on with the rest.
+    auto left = static_cast<std::size_t>(written);
+    while (!parts.empty() && left >= parts.front().iov_len) {
+      left -= parts.front().iov_len;
+      parts = parts.subspan(1);
+    }
+    if (!parts.empty()) {
+      parts.front().iov_base = static_cast<char*>(parts.front().iov_base) + left;
+      parts.front().iov_len -= left;
+    }
   }
 }
 

@@ -5,15 +5,39 @@
 // Lines end with CR LF.
 #pragma once
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
+#include <cassert>
 #include <span>
 #include <string_view>
 
 #include "text_form.hpp"
 
 namespace lab {
+
+// One line put together from texts and numbers, before it is written whole.
+class LineText {
+ public:
+  static constexpr std::size_t kCapacity = 256;
+
+  LineText& operator<<(std::string_view text) {
+    assert(text.size() <= kCapacity - size_);
+    for (const char c : text) chars_[size_++] = c;
+    return *this;
+  }
+  LineText& operator<<(const FieldText& field) {
+    assert(field.Padding() <= kCapacity - size_);
+    for (std::size_t i = 0; i < field.Padding(); ++i) chars_[size_++] = ' ';
+    return *this << field.Number();
+  }
+  std::string_view View() const { return {chars_.data(), size_}; }
+
+ private:
+  std::array<char, kCapacity> chars_{};
+  std::size_t size_ = 0;
+};
 
 // Standard output, or a text file created (or emptied) for writing.
 class TextOutput {
@@ -31,11 +55,14 @@ class TextOutput {
   void Write(const FieldText& field, SourcePlace where = SourcePlace::Here());
   void EndLine(SourcePlace where = SourcePlace::Here()) { Write("\r\n", where); }
   void WriteLine(std::string_view bytes, SourcePlace where = SourcePlace::Here());
+  // Several lines at once (at most kMaxLines), in one system call where it can.
+  static constexpr std::size_t kMaxLines = 16;
+  void WriteLines(std::span<const std::string_view> lines, SourcePlace where = SourcePlace::Here());
   void Close(SourcePlace where = SourcePlace::Here());
 
  private:
   TextOutput(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  void WriteAll(std::string_view first, std::string_view second, const SourcePlace& where);
+  void WriteParts(std::span<iovec> parts, const SourcePlace& where);
   int fd_;
   bool owned_;
 };

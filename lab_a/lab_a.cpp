@@ -1,5 +1,7 @@
 // lab_a: the solution of variant 4. Takes its initial data from the built-in
 // table, prints each answer as soon as it has it and has the answers judged.
+#include <array>
+
 #include "cp866.hpp"
 #include "tasks.hpp"
 #include "text_form.hpp"
@@ -26,10 +28,10 @@ void Run() {
   // The start-up values are constants; AnswerList[1..8] start at 0 as all data does.
   for (int k = 1; k <= 8; ++k) {
     kTasks[k - 1]();
-    screen.WriteLine(kLabels[k - 1]);
-    // 15 decimals are capped at 11: the line is never shorter than its field.
-    screen.Write(FixedText(AnswerList[k], 5, 15));
-    screen.EndLine();
+    // 15 decimals are capped at 11: the value is never shorter than its field.
+    LineText value;
+    value << FixedText(AnswerList[k], 5, 15);
+    screen.WriteLines(std::array{kLabels[k - 1], value.View()});
   }
   CheckResults(ItemList, AnswerList, Edition::kFileOnly);
 }

@@ -1,6 +1,7 @@
 #include "check_results.hpp"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "cp866.hpp"
@@ -59,24 +60,6 @@ static_assert(kPartlyHead.View().size() == 37 && kPartlyTail.View().size() == 8 
 static_assert(kIndentedHyphens52.size() == 54 && kIndentedHyphens47.size() == 50);
 static_assert(kNotDone.View().size() == 47 && kIndentedHyphens48.size() == 50);
 
-// One line of text, put together before it is written.
-class Line {
- public:
-  Line& operator<<(std::string_view text) {
-    for (const char c : text) chars_[size_++] = c;
-    return *this;
-  }
-  Line& operator<<(const FieldText& field) {
-    for (std::size_t i = 0; i < field.Padding(); ++i) chars_[size_++] = ' ';
-    return *this << field.Number();
-  }
-  std::string_view View() const { return {chars_.data(), size_}; }
-
- private:
-  std::array<char, 80> chars_{};  // the longest line has 54 characters
-  std::size_t size_ = 0;
-};
-
 // Where the lines of the report go: always to the file, and in edition 2 to
 // the screen too.
 class Report {
@@ -87,11 +70,14 @@ class Report {
   // A block of lines: all to the file first, then the lines shown on the screen.
   template <std::size_t N>
   void Block(const std::array<std::string_view, N>& lines, std::array<bool, N> shown) {
-    for (const std::string_view line : lines) file_.WriteLine(line);
+    file_.WriteLines(lines);
     if (!on_screen_) return;
+    std::array<std::string_view, N> on_screen{};
+    std::size_t n = 0;
     for (std::size_t i = 0; i < N; ++i) {
-      if (shown[i]) screen_.WriteLine(lines[i]);
+      if (shown[i]) on_screen[n++] = lines[i];
     }
+    screen_.WriteLines(std::span(on_screen.data(), n));
   }
   template <std::size_t N>
   void Block(const std::array<std::string_view, N>& lines) {
@@ -121,9 +107,7 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition) {
   const VariantBlock block = variant_known ? TakeVariantBlock(BuildReferenceTable(), variant) : VariantBlock();
   std::int16_t judged = 0, right = 0;
 
-  screen.WriteLine(kRule38);
-  screen.WriteLine(kAsk);
-  screen.WriteLine(kRule38);
+  screen.WriteLines(std::array{kRule38, kAsk.View(), kRule38});
 
   LineReader console;
   std::array<char, kSurnameLength> typed{};
@@ -131,7 +115,7 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition) {
   if (surname.empty() && edition == Edition::kFileAndScreen) surname = kNoSurname;
 
   Report report(file, screen, edition);
-  Line student;
+  LineText student;
   student << kStudent << surname;
   report.Block(std::array{kEquals53, kTitle.View(), kCourse.View(), kLanguage.View(), kEquals54, student.View(),
                           kEquals54});
@@ -146,7 +130,7 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition) {
     // tolerance is still right.
     const bool is_right =
         variant_known && AddressesSlot(code) && !(Abs(block[code - 10] - answers[p]) > Tolerance);
-    Line line;
+    LineText line;
     if (is_right) {
       line << kRightHead << IntegerText(item, 2) << kRightTail;
       ++right;
@@ -156,7 +140,7 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition) {
     report.Block(std::array{line.View()});
   }
 
-  Line first, second;
+  LineText first, second;
   if (right == judged) {
     report.Block(std::array{kBlanks49, kHyphens54, kAllRight.View(), kDoneFully.View(), kHyphens54});
   } else if (right > 0) {

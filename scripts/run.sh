@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The main job: sets up and builds the programs, then in a fresh work folder
 # runs the road of a typical event: Fillgen writes the eight data files, lab_b
-# computes its answers and has them judged. The screen and the report are shown
-# converted from code page 866 to UTF-8.
+# computes its answers and has them judged; then lab_a does the same from the
+# built-in data. Screens and reports are shown converted from code page 866 to
+# UTF-8.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target Fillgen lab_b
+cmake --build --preset default --target Fillgen lab_b lab_a
 build=$PWD/build/default
 work=$PWD/build/work
 rm -rf "$work"
@@ -25,6 +26,13 @@ done
 echo
 echo "== lab_b, with the surname $surname"
 printf '%s\r\n\r\n' "$surname" | "$build/lab_b/lab_b" | show
+echo
+echo "== rezr.pas"
+show < rezr.pas
+
+echo
+echo "== lab_a, with the surname $surname"
+printf '%s\r\n' "$surname" | "$build/lab_a/lab_a" | show
 echo
 echo "== rezr.pas"
 show < rezr.pas
