@@ -7,15 +7,15 @@
 
 #include <cctype>
 #include <cmath>
-#include <functional>
-
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "child_process.hpp"
 #include "iconv_cp866.hpp"
 #include "program_runner.hpp"
+#include "report_texts.hpp"
 
 namespace lab {
 namespace {
@@ -24,59 +24,17 @@ namespace fs = std::filesystem;
 using testing::TempDirectory;
 
 using testing::Cp866;
+namespace report = testing::report;
+using report::Header;
+using report::Join;
+using report::Right;
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-// Capitals with a Latin twin stand as Latin letters in these texts (and so
-// does the final N); the other capitals and the lowercase words are Cyrillic.
-const std::string kAsk = Cp866(" укажите, пожалуйста, свою фамилию    ");
-const std::string kTitle = Cp866("                Р Е З У Л Ь Т А Т Ы                    ");
-const std::string kCourse = Cp866("       выполнения лаб. pаботы по пpогpамиpованию      ");
-const std::string kLanguage = Cp866("            на алгоpитмическом языке PASCAL           ");
-const std::string kStudent = Cp866("            студ.  ");
-const std::string kWrongLine1 = Cp866("       O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N");
-const std::string kWrongLine2 = Cp866("*      O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N");
-const std::string kRightHead = Cp866("       ЗHAЧEHИE X ПO ПУHKTУ ");
-const std::string kRightTail = Cp866(" PACCЧИTAHO BEPHO");
-const std::string kAllRight = Cp866("  значения X ПO BCEM ПУHKTAM ЗAДAHИЯ рассчитаны верно");
-const std::string kDoneFully = Cp866("       ЗAДAHИE BЫПOЛHEHO ПOЛHOCTЬЮ");
-const std::string kPartlyHead = Cp866("   ЗAДAHИE BЫПOЛHEHO HE ПOЛHOCTЬЮ, ИЗ");
-const std::string kPartlyTail = Cp866(" ПУHKTOB");
-const std::string kRightCount = Cp866("       ПPABИЛЬHO PEШEHЫ ");
-const std::string kNotDone = Cp866("       З A Д A H И E   H E   B Ы П O Л H E H O.");
-
-const std::string kRule = std::string(38, '-');
-const std::string kEquals53 = std::string(6, ' ') + std::string(44, '=') + std::string(3, ' ');
-const std::string kEquals54 = std::string(6, ' ') + std::string(44, '=') + std::string(4, ' ');
-
-std::string Prompt() { return Lines({kRule, kAsk, kRule}); }
-
-std::vector<std::string> Header(const std::string& surname) {
-  return {kEquals53, kTitle, kCourse, kLanguage, kEquals54, kStudent + surname, kEquals54};
-}
-
-std::string Number(int n, int width) {
-  std::string text = std::to_string(n);
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
-
-std::string Right(int p) { return kRightHead + Number(p, 2) + kRightTail; }
-std::string Wrong(int p, Edition e) { return (e == Edition::kFileAndScreen ? kWrongLine2 : kWrongLine1) + Number(p, 2); }
-
-std::vector<std::string> SummaryA() {
-  return {std::string(49, ' '), std::string(54, '-'), kAllRight, kDoneFully, std::string(54, '-')};
-}
-std::vector<std::string> SummaryB(int judged, int right) {
-  return {std::string(49, ' '), std::string(54, '-'), kPartlyHead + Number(judged, 3) + kPartlyTail,
-          kRightCount + Number(right, 3), "  " + std::string(52, '-')};
-}
-std::vector<std::string> SummaryC() {
-  return {std::string(50, ' '), "   " + std::string(47, '-'), kNotDone, "  " + std::string(48, '-'), std::string(50, ' ')};
-}
+std::string Lines(const std::vector<std::string>& lines) { return report::Text(lines); }
+std::string Prompt() { return report::Prompt(); }
+std::string Wrong(int p, Edition e) { return report::Wrong(p, e == Edition::kFileAndScreen); }
+std::vector<std::string> SummaryA() { return report::AllRight(); }
+std::vector<std::string> SummaryB(int judged, int right) { return report::SomeRight(judged, right); }
+std::vector<std::string> SummaryC() { return report::NoneRight(); }
 
 struct Outcome {
   int exit_status;
@@ -134,11 +92,6 @@ void ExpectBoth(const ItemList& items, const AnswerList& answers, const std::str
       EXPECT_EQ(o.screen, Prompt());
     }
   }
-}
-
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 TEST(CheckResults, AllRight) {
@@ -248,17 +201,22 @@ TEST(CheckResults, VariantsAndCodesOutsideTheTableAreJudgedWrong) {
 TEST(CheckResults, TheLatinLookAlikesAreLatinInTheItemLinesAndSummary) {
   // Code page 866 bytes of the Cyrillic capitals with a Latin twin, and of р.
   const std::string twins = "\x80\x82\x85\x8A\x8C\x8D\x8E\x90\x91\x92\x95";
-  for (const std::string& text : {kWrongLine1, kWrongLine2, kRightHead, kRightTail, kAllRight, kDoneFully, kPartlyHead,
-                                  kPartlyTail, kRightCount, kNotDone}) {
-    EXPECT_EQ(text.find_first_of(twins), std::string::npos) << text;
+  const Outcome all_wrong = Check(Items({1, 12}), Answers({Real48()}), Edition::kFileAndScreen, "\r\n");
+  const Outcome some_right = Check(Items({1, 11, 12}), Answers({33.5238_r48}), Edition::kFileOnly, "\r\n");
+  const Outcome all_right = Check(Items({1, 11}), Answers({33.5238_r48}), Edition::kFileOnly, "\r\n");
+  for (const Outcome* o : {&all_wrong, &some_right, &all_right}) {
+    const std::vector<std::string> header = Header("");
+    const std::string after_header = o->report.substr(Lines(header).size());
+    EXPECT_EQ(after_header.find_first_of(twins), std::string::npos) << after_header;
+    const std::string course = header[2], language = header[3];
+    EXPECT_NE(o->report.find(course), std::string::npos);
+    EXPECT_EQ(course.find('\xE0'), std::string::npos) << "a Cyrillic р";
+    EXPECT_EQ(language.find('\xE0'), std::string::npos) << "a Cyrillic р";
   }
-  EXPECT_EQ(kWrongLine2.back(), 'N');
-  for (const std::string& text : {kCourse, kLanguage}) {
-    EXPECT_EQ(text.find('\xE0'), std::string::npos) << "a Cyrillic р";
-    EXPECT_NE(text.find('p'), std::string::npos);
-  }
-  for (const std::string& text : {kTitle, kStudent, kAsk}) {
-    for (const char c : text) EXPECT_FALSE(std::isalpha(static_cast<unsigned char>(c))) << "wholly Cyrillic: " << text;
+  EXPECT_NE(all_wrong.report.find("N 1\r\n"), std::string::npos);
+  // The title, the student line and the prompt are wholly Cyrillic.
+  for (const std::string& text : {Header("")[1], Header("")[5], Prompt()}) {
+    for (const char c : text) EXPECT_FALSE(std::isalpha(static_cast<unsigned char>(c))) << text;
   }
 }
 

@@ -11,16 +11,16 @@
 
 #include "data_table.hpp"
 #include "fixed_text_reference.hpp"
-#include "iconv_cp866.hpp"
 #include "mpfr_real48.hpp"
 #include "program_runner.hpp"
+#include "report_texts.hpp"
 
 namespace lab {
 namespace {
 
 namespace fs = std::filesystem;
 namespace m = testing::mpfr48;
-using testing::Cp866;
+namespace report = testing::report;
 using testing::ProgramResult;
 using testing::RunProgram;
 using testing::TempDirectory;
@@ -60,59 +60,29 @@ std::vector<double> ExpectedAnswers() {
   return answers;
 }
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += Cp866(line) + "\r\n";
-  return text;
-}
-
 std::string AnswerLines() {
   const std::vector<double> answers = ExpectedAnswers();
   std::vector<std::string> lines;
   for (int k = 1; k <= 8; ++k) {
     const bool blank_after = k != 4 && k != 5 && k != 7;
-    lines.push_back("Ответ #" + std::to_string(k) + (blank_after ? " = " : " ="));
+    lines.push_back(testing::Cp866("Ответ #" + std::to_string(k) + (blank_after ? " = " : " =")));
     lines.push_back(testing::FixedTextReference(answers[static_cast<std::size_t>(k)], 5, 15));
   }
-  return Lines(lines);
+  return report::Text(lines);
 }
 
+// Variant 4: items 5, 7 and 8 wrong, the rest right, among ten.
 std::string Report(const std::string& surname) {
-  std::vector<std::string> lines = {
-      "      ============================================   ",
-      "                Р Е З У Л Ь Т А Т Ы                    ",
-      "       выполнения лаб. pаботы по пpогpамиpованию      ",
-      "            на алгоpитмическом языке PASCAL           ",
-      "      ============================================    ",
-      "            студ.  " + surname,
-      "      ============================================    ",
-  };
-  // The capitals with a Latin twin are Latin letters, as in the report.
-  const auto right = [](int p) { return "       ЗHAЧEHИE X ПO ПУHKTУ " + std::string(p < 10 ? " " : "") + std::to_string(p) + " PACCЧИTAHO BEPHO"; };
-  const auto wrong = [](int p) { return "       O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N " + std::to_string(p); };
-  for (const int p : {1, 2, 3, 4}) lines.push_back(right(p));
-  lines.push_back(wrong(5));
-  lines.push_back(right(6));
-  lines.push_back(wrong(7));
-  lines.push_back(wrong(8));
-  lines.push_back(right(9));
-  lines.push_back(right(10));
-  lines.push_back(std::string(49, ' '));
-  lines.push_back(std::string(54, '-'));
-  lines.push_back("   ЗAДAHИE BЫПOЛHEHO HE ПOЛHOCTЬЮ, ИЗ 10 ПУHKTOB");
-  lines.push_back("       ПPABИЛЬHO PEШEHЫ   7");
-  lines.push_back("  " + std::string(52, '-'));
-  return Lines(lines);
+  std::vector<std::string> lines = report::Header(surname);
+  for (int p = 1; p <= 10; ++p) lines.push_back(p == 5 || p == 7 || p == 8 ? report::Wrong(p, false) : report::Right(p));
+  return report::Text(report::Join(lines, report::SomeRight(10, 7)));
 }
-
-const std::string kPrompt =
-    Lines({std::string(38, '-'), " укажите, пожалуйста, свою фамилию    ", std::string(38, '-')});
 
 TEST(LabA, TheAnswerLinesThenThePrompt) {
   const TempDirectory dir;
   const ProgramResult r = RunProgram(LAB_A_PATH, {}, dir.path(), testing::RunOptions::Input("Petrov\r\n"));
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.output, AnswerLines() + kPrompt);
+  EXPECT_EQ(r.output, AnswerLines() + report::Prompt());
   EXPECT_EQ(testing::ReadFile(dir / "rezr.pas"), Report("Petrov"));
 }
 

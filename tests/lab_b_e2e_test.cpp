@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "data_files.hpp"
-#include "iconv_cp866.hpp"
 #include "program_runner.hpp"
 #include "real48.hpp"
+#include "report_texts.hpp"
 
 namespace lab {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Cp866;
+namespace report = testing::report;
 using testing::ProgramResult;
 using testing::RunProgram;
 using testing::TempDirectory;
@@ -30,43 +30,20 @@ void Prepare(const TempDirectory& dir) {
   }
 }
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += Cp866(line) + "\r\n";
-  return text;
-}
-
-// The report of variant 1 with items 1 to 7 right and item 8 wrong. The capitals
-// with a Latin twin are Latin letters here, as in the report.
+// The report of variant 1 with items 1 to 7 right and item 8 wrong.
 std::string Report(const std::string& surname) {
-  std::vector<std::string> lines = {
-      "      ============================================   ",
-      "                Р Е З У Л Ь Т А Т Ы                    ",
-      "       выполнения лаб. pаботы по пpогpамиpованию      ",
-      "            на алгоpитмическом языке PASCAL           ",
-      "      ============================================    ",
-      "            студ.  " + surname,
-      "      ============================================    ",
-  };
-  for (int p = 1; p <= 7; ++p) lines.push_back("       ЗHAЧEHИE X ПO ПУHKTУ  " + std::to_string(p) + " PACCЧИTAHO BEPHO");
-  lines.push_back("*      O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N 8");
-  lines.push_back(std::string(49, ' '));
-  lines.push_back(std::string(54, '-'));
-  lines.push_back("   ЗAДAHИE BЫПOЛHEHO HE ПOЛHOCTЬЮ, ИЗ  8 ПУHKTOB");
-  lines.push_back("       ПPABИЛЬHO PEШEHЫ   7");
-  lines.push_back("  " + std::string(52, '-'));
-  return Lines(lines);
+  std::vector<std::string> lines = report::Header(surname);
+  for (int p = 1; p <= 7; ++p) lines.push_back(report::Right(p));
+  lines.push_back(report::Wrong(8, true));
+  return report::Text(report::Join(lines, report::SomeRight(8, 7)));
 }
-
-const std::string kPrompt =
-    Lines({std::string(38, '-'), " укажите, пожалуйста, свою фамилию    ", std::string(38, '-')});
 
 TEST(LabB, ARunJudgesSevenOfEightRight) {
   const TempDirectory dir;
   Prepare(dir);
   const ProgramResult r = RunProgram(LAB_B_PATH, {}, dir.path(), testing::RunOptions::Input("Ivanov\r\n\r\n"));
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.output, kPrompt + Report("Ivanov"));
+  EXPECT_EQ(r.output, report::Prompt() + Report("Ivanov"));
   EXPECT_EQ(testing::ReadFile(dir / "rezr.pas"), Report("Ivanov"));
 }
 

@@ -12,12 +12,13 @@
 namespace lab::testing {
 
 struct ChildResult {
-  int exit_status = -1;  // -1 when the child did not exit normally
+  int exit_status = -1;
   std::string output;
 };
 
 // Calls body() in a child whose standard output is captured and whose standard
-// input holds `input`; the child exits with 0 if body() returns.
+// input holds `input`; the child exits with 0 if body() returns. Its exit status
+// is -1 when it did not exit normally.
 template <class Body>
 ChildResult RunInChild(Body body, std::string_view input = {}) {
   int out[2], in[2];

@@ -17,12 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "child_process.hpp"
+
 namespace lab::testing {
 
-struct ProgramResult {
-  int exit_status = -1;  // -1 when the program did not exit normally
-  std::string output;
-};
+using ProgramResult = ChildResult;
 
 struct RunOptions {
   std::string input;            // standard input; the program sees its end after it
@@ -48,47 +47,25 @@ struct RunOptions {
 
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                                 const std::filesystem::path& directory, const RunOptions& options = {}) {
-  int out[2], in[2];
-  if (::pipe(out) != 0 || ::pipe(in) != 0) std::abort();
-  const pid_t pid = ::fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    ::dup2(in[0], STDIN_FILENO);
-    if (options.output_to_full) {
-      const int full = ::open("/dev/full", O_WRONLY);
-      ::dup2(full, STDOUT_FILENO);
-    } else {
-      ::dup2(out[1], STDOUT_FILENO);
-    }
-    for (const int fd : {out[0], out[1], in[0], in[1]}) ::close(fd);
-    if (options.unprivileged && ::geteuid() == 0) {
-      const gid_t nobody_group = 65534;
-      const uid_t nobody = 65534;
-      if (::setgroups(0, nullptr) != 0 || ::setgid(nobody_group) != 0 || ::setuid(nobody) != 0) std::_Exit(125);
-    }
-    if (::chdir(directory.c_str()) != 0) std::_Exit(126);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    std::_Exit(127);
-  }
-  ::close(out[1]);
-  ::close(in[0]);
-  // Inputs of tests are small: they fit in the pipe whether or not it is read.
-  if (!options.input.empty() &&
-      ::write(in[1], options.input.data(), options.input.size()) != static_cast<ssize_t>(options.input.size())) {
-    std::abort();
-  }
-  ::close(in[1]);
-  ProgramResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  return result;
+  return RunInChild(
+      [&] {
+        if (options.output_to_full) {
+          const int full = ::open("/dev/full", O_WRONLY);
+          ::dup2(full, STDOUT_FILENO);
+        }
+        if (options.unprivileged && ::geteuid() == 0) {
+          const gid_t nobody_group = 65534;
+          const uid_t nobody = 65534;
+          if (::setgroups(0, nullptr) != 0 || ::setgid(nobody_group) != 0 || ::setuid(nobody) != 0) std::_Exit(125);
+        }
+        if (::chdir(directory.c_str()) != 0) std::_Exit(126);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        std::_Exit(127);
+      },
+      options.input);
 }
 
 // A fresh directory for one test, removed with everything in it afterwards.
