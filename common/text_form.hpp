@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,7 +25,10 @@ class FieldText {
   // The whole field, for tests and tools.
   std::string ToString() const { return std::string(Padding(), ' ').append(Number()); }
 
-  void Push(char c) { chars_[size_++] = c; }
+  void Push(char c) {
+    assert(size_ < kCapacity);
+    chars_[size_++] = c;
+  }
   void SetWidth(int width) { width_ = width > 0 ? static_cast<std::size_t>(width) : 0; }
 
  private:

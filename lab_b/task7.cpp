@@ -6,6 +6,7 @@ namespace lab {
 namespace {
 
 constexpr Real48 kTen = 10_r48;
+static_assert(kTen.ToBytes() == Real48::Bytes{0x84, 0, 0, 0, 0, 0x20});
 
 }  // namespace
 
