@@ -201,10 +201,6 @@ inline int SumTail(double a, double b, double s) {
 int ProductTail(double a, double b, double p);   // sign of a*b - p
 int QuotientTail(double a, double b, double q);  // sign of a/b - q
 
-}  // namespace real48_detail
-
-namespace real48_detail {
-
 // The four operations as their rounded results (kOverflow above the range), in
 // a form shared by the operators below and by the tests. `Result` is either
 // Finish, for a Real48, or RoundTo40Lazy, for the bare double.

@@ -68,16 +68,6 @@ void TextOutput::WriteParts(std::span<iovec> parts, const SourcePlace& where) {
   }
 }
 
-void TextOutput::Write(const FieldText& field, SourcePlace where) {
-  static constexpr std::string_view kBlanks = "                                ";
-  for (std::size_t pad = field.Padding(); pad > 0;) {
-    const std::size_t n = pad < kBlanks.size() ? pad : kBlanks.size();
-    Write(kBlanks.substr(0, n), where);
-    pad -= n;
-  }
-  Write(field.Number(), where);
-}
-
 void TextOutput::Close(SourcePlace where) {
   if (!owned_) return;
   owned_ = false;

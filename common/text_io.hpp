@@ -52,8 +52,6 @@ class TextOutput {
   ~TextOutput();  // a file still open here is closed without a check; call Close
 
   void Write(std::string_view bytes, SourcePlace where = SourcePlace::Here());
-  void Write(const FieldText& field, SourcePlace where = SourcePlace::Here());
-  void EndLine(SourcePlace where = SourcePlace::Here()) { Write("\r\n", where); }
   void WriteLine(std::string_view bytes, SourcePlace where = SourcePlace::Here());
   // Several lines at once (at most kMaxLines), in one system call where it can.
   static constexpr std::size_t kMaxLines = 16;

@@ -39,11 +39,11 @@ TEST_F(TextOutputTest, WritesLinesEndedByCrLfAndReplacesAnOldFile) {
   std::ofstream(path) << "an older and longer content\n";
   TextOutput out = TextOutput::Create(path.c_str());
   out.WriteLine("first");
-  out.Write("n=");
-  out.Write(IntegerText(7, 3));
-  out.EndLine();
+  LineText line;
+  line << "n=" << IntegerText(7, 3) << "|" << FixedText(0.5_r48, 6, 2);
+  out.WriteLines(std::array{line.View(), std::string_view("last")});
   out.Close();
-  EXPECT_EQ(Contents(path), "first\r\nn=  7\r\n");
+  EXPECT_EQ(Contents(path), "first\r\nn=  7|  0.50\r\nlast\r\n");
 }
 
 TEST_F(TextOutputTest, FailuresEndTheProgramWithTheirCodes) {
