@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <random>
 
-#include "real48.hpp"
-#include "text_form.hpp"
+#include <lab48/real48.hpp>
+#include <lab48/text_form.hpp>
 
 namespace lab {
 namespace {

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cp866.hpp"
-#include "data_table.hpp"
+#include <lab48/cp866.hpp>
+#include <lab48/data_table.hpp>
+#include <lab48/record_file.hpp>
+#include <lab48/run_time.hpp>
+#include <lab48/text_io.hpp>
+
 #include "parameters.hpp"
-#include "record_file.hpp"
-#include "run_time.hpp"
-#include "text_io.hpp"
 
 namespace lab {
 namespace {

@@ -1,6 +1,7 @@
-#include "data_table.hpp"
 
 #include <cassert>
+
+#include <lab48/data_table.hpp>
 
 namespace lab {
 

@@ -1,6 +1,7 @@
-#include "data_table.hpp"
 
 #include <gtest/gtest.h>
+
+#include <lab48/data_table.hpp>
 
 #include "child_process.hpp"
 

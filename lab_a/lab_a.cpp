@@ -2,10 +2,11 @@
 // table, prints each answer as soon as it has it and has the answers judged.
 #include <array>
 
-#include "cp866.hpp"
+#include <lab48/cp866.hpp>
+#include <lab48/text_form.hpp>
+#include <lab48/text_io.hpp>
+
 #include "tasks.hpp"
-#include "text_form.hpp"
-#include "text_io.hpp"
 
 namespace lab::lab_a {
 namespace {
@@ -20,19 +21,33 @@ constexpr auto kLabel6 = "Ответ #6 = "_cp866;
 constexpr auto kLabel7 = "Ответ #7 ="_cp866;
 constexpr auto kLabel8 = "Ответ #8 = "_cp866;
 
-constexpr std::string_view kLabels[] = {kLabel1, kLabel2, kLabel3, kLabel4, kLabel5, kLabel6, kLabel7, kLabel8};
-constexpr void (*kTasks[])() = {Task1, Task2, Task3, Task4, Task5, Task6, Task7, Task8};
+// The two answer lines of answer k. 15 decimals are capped at 11: the value is
+// never shorter than its field.
+void WriteAnswer(TextOutput& screen, std::string_view label, int k) {
+  LineText value;
+  value << FixedText(AnswerList[k], 5, 15);
+  screen.WriteLines(std::array{label, value.View()});
+}
 
 void Run() {
   TextOutput screen = TextOutput::StandardOutput();
   // The start-up values are constants; AnswerList[1..8] start at 0 as all data does.
-  for (int k = 1; k <= 8; ++k) {
-    kTasks[k - 1]();
-    // 15 decimals are capped at 11: the value is never shorter than its field.
-    LineText value;
-    value << FixedText(AnswerList[k], 5, 15);
-    screen.WriteLines(std::array{kLabels[k - 1], value.View()});
-  }
+  Task1();
+  WriteAnswer(screen, kLabel1, 1);
+  Task2();
+  WriteAnswer(screen, kLabel2, 2);
+  Task3();
+  WriteAnswer(screen, kLabel3, 3);
+  Task4();
+  WriteAnswer(screen, kLabel4, 4);
+  Task5();
+  WriteAnswer(screen, kLabel5, 5);
+  Task6();
+  WriteAnswer(screen, kLabel6, 6);
+  Task7();
+  WriteAnswer(screen, kLabel7, 7);
+  Task8();
+  WriteAnswer(screen, kLabel8, 8);
   CheckResults(ItemList, AnswerList, Edition::kFileOnly);
 }
 

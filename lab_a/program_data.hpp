@@ -2,10 +2,10 @@
 // start-up values.
 #pragma once
 
-#include "check_results.hpp"
-#include "data_table.hpp"
-#include "one_based.hpp"
-#include "real48.hpp"
+#include <lab48/check_results.hpp>
+#include <lab48/data_table.hpp>
+#include <lab48/one_based.hpp>
+#include <lab48/real48.hpp>
 
 namespace lab::lab_a {
 

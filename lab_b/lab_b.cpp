@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "check_results.hpp"
+#include <lab48/check_results.hpp>
+#include <lab48/text_io.hpp>
+
 #include "tasks.hpp"
-#include "text_io.hpp"
 
 namespace lab::lab_b {
 namespace {

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <charconv>
 
-#include "record_file.hpp"
+#include <lab48/record_file.hpp>
 
 namespace lab {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "one_based.hpp"
-#include "real48.hpp"
+#include <lab48/one_based.hpp>
+#include <lab48/real48.hpp>
 
 namespace lab {
 

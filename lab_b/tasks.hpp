@@ -2,7 +2,7 @@
 // to its item of variant 1.
 #pragma once
 
-#include "real48.hpp"
+#include <lab48/real48.hpp>
 
 namespace lab {
 

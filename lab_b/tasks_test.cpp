@@ -1,20 +1,20 @@
 // The task functions of lab_b, on the data files Fillgen writes and on crafted
 // ones. Expected values are computed independently: the same steps in MPFR's
 // six-byte arithmetic.
-#include "tasks.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
+#include <lab48/data_table.hpp>
+
 #include "child_process.hpp"
 #include "data_files.hpp"
-#include "data_table.hpp"
 #include "load_data_file.hpp"
 #include "mpfr_real48.hpp"
 #include "program_runner.hpp"
+#include "tasks.hpp"
 
 namespace lab {
 namespace {

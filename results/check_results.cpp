@@ -1,13 +1,14 @@
-#include "check_results.hpp"
+#include <lab48/check_results.hpp>
 
 #include <array>
 #include <span>
 #include <string_view>
 
-#include "cp866.hpp"
+#include <lab48/cp866.hpp>
+#include <lab48/text_form.hpp>
+#include <lab48/text_io.hpp>
+
 #include "reference_table.hpp"
-#include "text_form.hpp"
-#include "text_io.hpp"
 
 namespace lab {
 

@@ -1,8 +1,6 @@
 // CheckResults itself on crafted lists, in both editions: the screen and the
 // report byte for byte. The expected texts are readable UTF-8 here, turned into
 // code page 866 by the C library's converter.
-#include "check_results.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,6 +9,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <lab48/check_results.hpp>
 
 #include "child_process.hpp"
 #include "iconv_cp866.hpp"

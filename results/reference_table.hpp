@@ -1,8 +1,8 @@
 // The reference answers of every variant, task and sub-variant.
 #pragma once
 
-#include "one_based.hpp"
-#include "real48.hpp"
+#include <lab48/one_based.hpp>
+#include <lab48/real48.hpp>
 
 namespace lab {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "data_table.hpp"
+#include <lab48/data_table.hpp>
+
 #include "iconv_cp866.hpp"
 #include "program_runner.hpp"
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data_table.hpp"
+#include <lab48/data_table.hpp>
+
 #include "fixed_text_reference.hpp"
 #include "mpfr_real48.hpp"
 #include "program_runner.hpp"

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <lab48/real48.hpp>
+
 #include "data_files.hpp"
 #include "program_runner.hpp"
-#include "real48.hpp"
 #include "report_texts.hpp"
 
 namespace lab {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "real48.hpp"
+#include <lab48/real48.hpp>
 
 namespace lab::testing {
 

@@ -42,16 +42,16 @@ inline std::string FixedTextReference(double x, int width, int decimals) {
   // Printed: n * 10^p with `places` decimals, i.e. the integer n * 10^(p + places).
   mpz_ui_pow_ui(scale, 10, static_cast<unsigned long>(p + places));
   mpz_mul(n, n, scale);
+  // Built by appending to the left part: GCC 12 at -O3 sees a false overlap in
+  // std::string::insert at offset 0 (-Wrestrict).
   std::string digits(mpz_sizeinbase(n, 10) + 2, '\0');
   mpz_get_str(digits.data(), 10, n);
   digits.resize(std::char_traits<char>::length(digits.c_str()));
-  if (digits.size() < static_cast<std::size_t>(places) + 1) {
-    digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
-  }
-  if (places > 0) digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
-  if (x < 0) text = "-";
-  text += digits;
-  if (text.size() < static_cast<std::size_t>(width)) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  const std::size_t places_size = static_cast<std::size_t>(places);
+  if (digits.size() < places_size + 1) digits = std::string(places_size + 1 - digits.size(), '0') + digits;
+  if (places > 0) digits = digits.substr(0, digits.size() - places_size) + "." + digits.substr(digits.size() - places_size);
+  text = (x < 0 ? "-" : "") + digits;
+  if (text.size() < static_cast<std::size_t>(width)) text = std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
   mpz_clears(t, n, scale, nullptr);
   return text;
 }

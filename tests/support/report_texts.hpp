@@ -46,7 +46,9 @@ inline std::string Right(int p) {
 
 // Edition 2 begins the line with an asterisk, edition 1 with a blank.
 inline std::string Wrong(int p, bool asterisk) {
-  return (asterisk ? "*" : " ") + Cp866("      O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N") + Number(p, 2);
+  // Appended to a string on the left: GCC 12 at -O3 sees a false overlap in
+  // "text" + std::string&&, which inserts at offset 0 (-Wrestrict).
+  return std::string(asterisk ? "*" : " ") + Cp866("      O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N") + Number(p, 2);
 }
 
 inline std::vector<std::string> AllRight() {
@@ -57,14 +59,14 @@ inline std::vector<std::string> AllRight() {
 inline std::vector<std::string> SomeRight(int judged, int right) {
   return {std::string(49, ' '), std::string(54, '-'),
           Cp866("   ЗAДAHИE BЫПOЛHEHO HE ПOЛHOCTЬЮ, ИЗ") + Number(judged, 3) + Cp866(" ПУHKTOB"),
-          Cp866("       ПPABИЛЬHO PEШEHЫ ") + Number(right, 3), "  " + std::string(52, '-')};
+          Cp866("       ПPABИЛЬHO PEШEHЫ ") + Number(right, 3), std::string(2, ' ') + std::string(52, '-')};
 }
 
 // The five lines of the file in edition 2 (edition 1 leaves out the last, the
 // screen shows the middle three).
 inline std::vector<std::string> NoneRight() {
-  return {std::string(50, ' '), "   " + std::string(47, '-'), Cp866("       З A Д A H И E   H E   B Ы П O Л H E H O."),
-          "  " + std::string(48, '-'), std::string(50, ' ')};
+  return {std::string(50, ' '), std::string(3, ' ') + std::string(47, '-'), Cp866("       З A Д A H И E   H E   B Ы П O Л H E H O."),
+          std::string(2, ' ') + std::string(48, '-'), std::string(50, ' ')};
 }
 
 inline std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {

@@ -1,0 +1,58 @@
+// Files of six-byte Real48 records, with no header: the data files.
+//
+// Every operation is checked; a failure ends the program with the run-time
+// error of the failing statement. Records pass through a buffer, so that a file
+// takes few system calls: written records reach the file at the latest when it
+// is closed, and a failure to write them is reported there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <lab48/real48.hpp>
+#include <lab48/run_time.hpp>
+
+namespace lab {
+
+class RecordFile {
+ public:
+  static constexpr std::size_t kRecordSize = 6;
+
+  // Creates the file, or empties an existing one, for writing records.
+  static RecordFile Create(const char* name, SourcePlace where = SourcePlace::Here());
+  // Opens an existing file for reading and writing records, from its start; a
+  // file that may not be written to is refused (access denied) as well.
+  static RecordFile Open(const char* name, SourcePlace where = SourcePlace::Here());
+
+  RecordFile(RecordFile&& other) noexcept
+      : fd_(other.fd_), writing_(other.writing_), buffer_(other.buffer_), used_(other.used_), filled_(other.filled_) {
+    other.fd_ = -1;
+  }
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  RecordFile& operator=(RecordFile&&) = delete;
+  ~RecordFile();  // a file still open here is closed without a check; call Close
+
+  // A record not written completely is error 101; those before it stay.
+  void Write(Real48 value, SourcePlace where = SourcePlace::Here());
+  // A record missing at the end of the file, whole or in part, is error 100.
+  Real48 Read(SourcePlace where = SourcePlace::Here());
+  // Writes what is buffered, then closes.
+  void Close(SourcePlace where = SourcePlace::Here());
+
+ private:
+  static constexpr std::size_t kBufferSize = 170 * kRecordSize;  // a whole slice and more
+
+  RecordFile(int fd, bool writing) : fd_(fd), writing_(writing) {}
+  void Flush(const SourcePlace& where);
+
+  int fd_;
+  bool writing_;
+  // Records to write (bytes 0 to used_), or read and not yet taken (used_ to
+  // filled_): a created file is only written, an opened one only read.
+  std::array<std::uint8_t, kBufferSize> buffer_{};
+  std::size_t used_ = 0;
+  std::size_t filled_ = 0;
+};
+
+}  // namespace lab

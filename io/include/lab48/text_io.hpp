@@ -1,0 +1,91 @@
+// Checked text output and the console line reader.
+//
+// Every write goes straight to the operating system and is tested at once; a
+// failure ends the program with the run-time error of the failing statement.
+// Lines end with CR LF.
+#pragma once
+
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <array>
+#include <cassert>
+#include <span>
+#include <string_view>
+
+#include <lab48/text_form.hpp>
+
+namespace lab {
+
+// One line put together from texts and numbers, before it is written whole.
+class LineText {
+ public:
+  static constexpr std::size_t kCapacity = 256;
+
+  LineText& operator<<(std::string_view text) {
+    assert(text.size() <= kCapacity - size_);
+    for (const char c : text) chars_[size_++] = c;
+    return *this;
+  }
+  LineText& operator<<(const FieldText& field) {
+    assert(field.Padding() <= kCapacity - size_);
+    for (std::size_t i = 0; i < field.Padding(); ++i) chars_[size_++] = ' ';
+    return *this << field.Number();
+  }
+  std::string_view View() const { return {chars_.data(), size_}; }
+
+ private:
+  std::array<char, kCapacity> chars_{};
+  std::size_t size_ = 0;
+};
+
+// Standard output, or a text file created (or emptied) for writing.
+class TextOutput {
+ public:
+  static TextOutput StandardOutput() { return TextOutput(STDOUT_FILENO, false); }
+  static TextOutput Create(const char* name, SourcePlace where = SourcePlace::Here());
+
+  TextOutput(TextOutput&& other) noexcept : fd_(other.fd_), owned_(other.owned_) { other.owned_ = false; }
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+  TextOutput& operator=(TextOutput&&) = delete;
+  ~TextOutput();  // a file still open here is closed without a check; call Close
+
+  void Write(std::string_view bytes, SourcePlace where = SourcePlace::Here());
+  void WriteLine(std::string_view bytes, SourcePlace where = SourcePlace::Here());
+  // Several lines at once (at most kMaxLines), in one system call where it can.
+  static constexpr std::size_t kMaxLines = 16;
+  void WriteLines(std::span<const std::string_view> lines, SourcePlace where = SourcePlace::Here());
+  void Close(SourcePlace where = SourcePlace::Here());
+
+ private:
+  TextOutput(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  void WriteParts(std::span<iovec> parts, const SourcePlace& where);
+  int fd_;
+  bool owned_;
+};
+
+// Reads lines of standard input (or any descriptor) the console's way.
+class LineReader {
+ public:
+  explicit LineReader(int fd = STDIN_FILENO) : fd_(fd) {}
+
+  // Takes up to dest.size() characters of the next line and skips the rest of it;
+  // a line ends at CR (a following LF belongs to it), at LF, at Ctrl-Z or at the
+  // end of the input. Ctrl-Z marks the end of the input for good. At the end of
+  // the input this reads nothing, which is not an error. Returns the count taken.
+  std::size_t ReadLine(std::span<char> dest, SourcePlace where = SourcePlace::Here());
+
+ private:
+  static constexpr int kEnd = -1;
+  int Next(const SourcePlace& where);  // a byte, or kEnd
+  int Peek(const SourcePlace& where);
+
+  int fd_;
+  bool at_end_ = false;
+  std::array<char, 512> buffer_{};
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+};
+
+}  // namespace lab

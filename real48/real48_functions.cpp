@@ -1,0 +1,175 @@
+// The standard functions of Real48, correctly rounded.
+//
+// Each is evaluated in double first. The result is within a few units in the last
+// place of the true value; unless that interval holds a 40-bit rounding boundary,
+// its rounding is the true value's. Otherwise (about once in a thousand calls) the
+// function is evaluated again in long double (64 bits), and then in __float128
+// (113 bits). None of the four functions has an exact half-way result for a
+// Real48 argument other than the trivial ones handled up front (their values are
+// transcendental), so the wider stages only have to see far enough past the 40th
+// bit; the double, long double and quadruple functions reduce sine and cosine
+// arguments exactly over the whole range.
+#include <cmath>
+
+#include <lab48/real48.hpp>
+
+#include "real48_stages.hpp"
+
+namespace lab {
+
+namespace {
+
+__extension__ typedef __float128 Quad;
+
+extern "C" {
+Quad sinq(Quad);
+Quad cosq(Quad);
+Quad expq(Quad);
+Quad logq(Quad);
+Quad nextafterq(Quad, Quad);
+}
+
+// Error bounds, in units in the last place of each format, taken well above the
+// documented errors of the libraries (below 1 for double, about 1 to 2 for the
+// wider formats) so that a bound is never the thing that is wrong.
+constexpr std::uint64_t kDoubleUlps = 4;
+constexpr int kLongDoubleUlps = 8;
+constexpr int kQuadUlps = 8;
+
+// The 40-bit rounding of a wider value: its nearest double and the sign of the rest.
+template <class Wide>
+double RoundWide(Wide v) {
+  const double hi = static_cast<double>(v);
+  const Wide rest = v - static_cast<Wide>(hi);
+  return real48_detail::RoundTo40(hi, rest > 0 ? 1 : rest < 0 ? -1 : 0);
+}
+
+// The rounding of the true value if every value within `ulps` of y rounds alike.
+template <class Wide, class Next>
+bool Decide(Wide y, int ulps, Next next, double& rounded) {
+  const Wide kHuge = static_cast<Wide>(std::numeric_limits<double>::max());  // far beyond any result
+  Wide below = y, above = y;
+  for (int i = 0; i < ulps; ++i) {
+    below = next(below, -kHuge);
+    above = next(above, kHuge);
+  }
+  const double a = RoundWide(below);
+  const double b = RoundWide(above);
+  if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b)) return false;
+  rounded = a;
+  return true;
+}
+
+template <real48_detail::Function F>
+double InDouble(double x) {
+  if constexpr (F == real48_detail::Function::kSin) return std::sin(x);
+  if constexpr (F == real48_detail::Function::kCos) return std::cos(x);
+  if constexpr (F == real48_detail::Function::kLn) return std::log(x);
+  if constexpr (F == real48_detail::Function::kExp) return std::exp(x);
+}
+
+long double InLongDouble(real48_detail::Function f, long double x) {
+  switch (f) {
+    case real48_detail::Function::kSin: return sinl(x);
+    case real48_detail::Function::kCos: return cosl(x);
+    case real48_detail::Function::kLn: return logl(x);
+    case real48_detail::Function::kExp: return expl(x);
+  }
+  return 0;
+}
+
+Quad InQuad(real48_detail::Function f, Quad x) {
+  switch (f) {
+    case real48_detail::Function::kSin: return sinq(x);
+    case real48_detail::Function::kCos: return cosq(x);
+    case real48_detail::Function::kLn: return logq(x);
+    case real48_detail::Function::kExp: return expq(x);
+  }
+  return 0;
+}
+
+// The smallest Real48 not below 127 ln 2 (88.0296919311...): |x| >= this is the
+// exponential's overflow, whatever the sign.
+constexpr Real48 kExpLimit = Real48::FromBytes({0x87, 0xE3, 0xC7, 0x33, 0x0F, 0x30});
+
+// sin x = x (1 - x^2/6 + ...) lies within a relative 2^-41 of x below this bound,
+// on x's side of zero: it rounds to x, or to zero at x = 2^-128.
+constexpr double kSinIsArgument = 0x1p-20;
+
+// The stages after the quick test of the double result y, kept out of line so
+// that the common path stays small: the exact test of y (stage 0), long double
+// (stage 1) and __float128 (stage 2), from stage `first` on.
+[[gnu::noinline]] double Refine(real48_detail::Function f, double x, double y, int first) {
+  double rounded = 0;
+  if (first <= 0 &&
+      Decide(y, static_cast<int>(kDoubleUlps), [](double v, double to) { return std::nextafter(v, to); }, rounded)) {
+    return rounded;
+  }
+  if (first <= 1) {
+    const long double wide = InLongDouble(f, static_cast<long double>(x));
+    if (Decide(wide, kLongDoubleUlps, [](long double v, long double to) { return std::nextafter(v, to); },
+               rounded)) {
+      return rounded;
+    }
+  }
+  const Quad widest = InQuad(f, static_cast<Quad>(x));
+  if (Decide(widest, kQuadUlps, [](Quad v, Quad to) { return nextafterq(v, to); }, rounded)) return rounded;
+  // Past the 113th bit nothing is left to compare; no 40-bit case is known to get here.
+  return RoundWide(widest);
+}
+
+template <real48_detail::Function F>
+Real48 Evaluate(Real48 x, const SourcePlace& where) {
+  const double v = real48_detail::Access::Value(x);
+  const double y = InDouble<F>(v);
+  double rounded = 0;
+  if (real48_detail::QuickRound<kDoubleUlps>(y, rounded)) [[likely]] return real48_detail::Access::Make(rounded);
+  return real48_detail::Pack(Refine(F, v, y, 0), where);
+}
+
+}  // namespace
+
+namespace real48_detail {
+
+double EvaluateFrom(Function f, double x, int first_stage) {
+  if (first_stage > 0) return Refine(f, x, 0, first_stage);
+  double y = 0;
+  switch (f) {
+    case Function::kSin: y = InDouble<Function::kSin>(x); break;
+    case Function::kCos: y = InDouble<Function::kCos>(x); break;
+    case Function::kLn: y = InDouble<Function::kLn>(x); break;
+    case Function::kExp: y = InDouble<Function::kExp>(x); break;
+  }
+  double rounded = 0;
+  return real48_detail::QuickRound<kDoubleUlps>(y, rounded) ? rounded : Refine(f, x, y, 0);
+}
+
+}  // namespace real48_detail
+
+Real48 Sin(Real48 x) {
+  const double v = real48_detail::Access::Value(x);
+  if (std::fabs(v) < kSinIsArgument) {
+    // Also sin 0 = 0 exactly: the tail then has no sign.
+    return real48_detail::Access::Make(real48_detail::RoundTo40(v, -real48_detail::SignOf(v)));
+  }
+  return Evaluate<real48_detail::Function::kSin>(x, SourcePlace::Here());
+}
+
+Real48 Cos(Real48 x) {
+  if (x == Real48()) return Real48(1);
+  return Evaluate<real48_detail::Function::kCos>(x, SourcePlace::Here());
+}
+
+Real48 Ln(Real48 x, SourcePlace where) {
+  if (x <= Real48()) [[unlikely]] RunError(kInvalidFloatOperation, where);
+  if (x == Real48(1)) [[unlikely]] return Real48();
+  return Evaluate<real48_detail::Function::kLn>(x, where);
+}
+
+Real48 Exp(Real48 x, SourcePlace where) {
+  if (Abs(x) >= kExpLimit) [[unlikely]] RunError(kFloatOverflow, where);
+  if (x == Real48()) [[unlikely]] return Real48(1);
+  return Evaluate<real48_detail::Function::kExp>(x, where);
+}
+
+}  // namespace lab

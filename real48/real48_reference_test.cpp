@@ -1,0 +1,251 @@
+// Every Real48 operation against MPFR: at precision 40 with ties away from zero,
+// the exact result is what each operation must give (mpfr_real48.hpp applies
+// the format's limits as the encoding does).
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include <lab48/real48.hpp>
+
+#include "mpfr_real48.hpp"
+#include "real48_stages.hpp"
+
+#ifndef LAB_DIFF_CASES
+#define LAB_DIFF_CASES 1000000
+#endif
+
+namespace lab {
+namespace {
+
+using real48_detail::Function;
+using real48_detail::kOverflow;
+
+constexpr long kCases = LAB_DIFF_CASES;
+
+using testing::Mpfr;
+
+double Expected(const testing::MpfrOperation& op) {
+  const double r = testing::RoundAsReal48(op);
+  return r == testing::kMpfrOverflow ? kOverflow : r;
+}
+
+// --- Operands over the whole range and over the hard classes ---------------------
+
+class Operands {
+ public:
+  explicit Operands(std::uint64_t seed) : random_(seed) {}
+
+  std::uint64_t Bits(int n) { return n == 0 ? 0 : random_() >> (64 - n); }
+  int Between(int lo, int hi) { return lo + static_cast<int>(Bits(32) % static_cast<std::uint64_t>(hi - lo + 1)); }
+  bool Coin() { return Bits(1) != 0; }
+
+  // A Real48 with the given exponent byte and a random fraction of `bits` bits
+  // (the rest zero), with a random sign unless told positive.
+  double Make(int exponent_byte, int bits = 39, bool positive = false) {
+    const std::uint64_t fraction = Bits(bits) << (39 - bits);
+    double v = std::ldexp(static_cast<double>((std::uint64_t{1} << 39) | fraction), exponent_byte - 168);
+    return positive || Coin() ? v : -v;
+  }
+  double Any(bool positive = false) { return Make(Between(1, 255), 39, positive); }
+
+  // The Real48 k places away from v (v well inside the range).
+  static double Neighbour(double v, int k) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) + static_cast<std::uint64_t>(k) * (std::uint64_t{1} << 13));
+  }
+
+  // Pairs for + - * /: the whole range, close exponents (ties and cancellation),
+  // near neighbours, short significands (exact and half-way products and
+  // quotients), and both ends of the range.
+  std::pair<double, double> Pair(long i) {
+    switch (i % 6) {
+      case 0:
+        return {Any(), Any()};
+      case 1: {
+        const int e = Between(50, 205);
+        return {Make(e), Make(e + Between(-45, 45))};
+      }
+      case 2: {
+        const double a = Make(Between(2, 254));
+        return {a, -Neighbour(a, Between(-3, 3))};
+      }
+      case 3: {
+        const int e = Between(60, 190);
+        return {Make(e, Between(0, 20)), Make(Between(60, 190), Between(0, 20))};
+      }
+      case 4:
+        return {Make(Between(1, 14)), Make(Coin() ? Between(1, 14) : Between(115, 143))};
+      default:
+        return {Make(Between(242, 255)), Make(Coin() ? Between(242, 255) : Between(115, 143))};
+    }
+  }
+
+  double Argument(Function f, long i) {
+    switch (f) {
+      case Function::kSin:
+      case Function::kCos:
+        switch (i % 5) {
+          case 0: return Any();
+          case 1: return Make(Between(129, 200));           // 1 to 2^71
+          case 2: return Make(Between(100, 135));           // small, near 0
+          case 3: return NearHalfPiMultiple();
+          default: return Make(Between(1, 129));            // tiny
+        }
+      case Function::kLn:
+        switch (i % 3) {
+          case 0: return Any(true);
+          case 1: return Make(Between(128, 130), 39, true);  // 0.5 to 4
+          default: return 1.0 + std::ldexp(Between(-2000, 2000), -39);  // near 1
+        }
+      case Function::kExp:
+        switch (i % 4) {
+          case 0: return Make(Between(1, 135));              // |x| < 64
+          case 1: {                                          // 48 .. 88
+            const double v = Make(135, 39, true);
+            return (v >= 88 ? v - 40 : v) * (Coin() ? 1 : -1);
+          }
+          case 2: return Make(Between(1, 125));              // tiny
+          default: {
+            const double limit = 88.029691931113054;  // near 127 ln 2
+            return Real48::FromDouble((Coin() ? 1 : -1) * (limit - std::ldexp(Between(1, 1 << 20), -33))).ToDouble();
+          }
+        }
+    }
+    return 0;
+  }
+
+ private:
+  // The Real48 nearest to k pi/2 for a random k: where sine or cosine is tiny.
+  double NearHalfPiMultiple() {
+    Mpfr x(300);
+    mpfr_const_pi(x.get(), MPFR_RNDN);
+    mpfr_mul_ui(x.get(), x.get(), static_cast<unsigned long>(Between(1, 1 << 30)), MPFR_RNDN);
+    mpfr_div_2ui(x.get(), x.get(), 1, MPFR_RNDN);
+    Mpfr r(40);
+    mpfr_set(r.get(), x.get(), MPFR_RNDN);
+    return mpfr_get_d(r.get(), MPFR_RNDN) * (Coin() ? 1 : -1);
+  }
+
+  std::mt19937_64 random_;
+};
+
+// Counts the mismatches and shows the first few.
+class Mismatches {
+ public:
+  explicit Mismatches(const char* what) : what_(what) {}
+  void Check(double got, double expected, double x, double y = 0) {
+    if (std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(expected + 0.0)) return;
+    if (++count_ <= 10) {
+      std::printf("%s: x = %a, y = %a: got %a, expected %a\n", what_, x, y, got, expected);
+    }
+  }
+  long count() const { return count_; }
+
+ private:
+  const char* what_;
+  long count_ = 0;
+};
+
+void CheckBinary(const char* what, std::uint64_t seed, double (*mine)(double, double),
+                 int (*theirs)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t)) {
+  Operands operands(seed);
+  Mismatches mismatches(what);
+  for (long i = 0; i < kCases; ++i) {
+    auto [x, y] = operands.Pair(i);
+    if (y == 0) continue;
+    Mpfr a(x, 53), b(y, 53);
+    const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return theirs(rop, a.get(), b.get(), rnd); });
+    mismatches.Check(mine(x, y), expected, x, y);
+  }
+  EXPECT_EQ(mismatches.count(), 0);
+}
+
+TEST(Real48AgainstMpfr, Addition) {
+  CheckBinary("+", 1, real48_detail::RoundedSum, mpfr_add);
+}
+
+TEST(Real48AgainstMpfr, Subtraction) {
+  CheckBinary("-", 2, [](double x, double y) { return real48_detail::RoundedSum(x, -y); }, mpfr_sub);
+}
+
+TEST(Real48AgainstMpfr, Multiplication) {
+  CheckBinary("*", 3, real48_detail::RoundedProduct, mpfr_mul);
+}
+
+TEST(Real48AgainstMpfr, Division) {
+  CheckBinary("/", 4, real48_detail::RoundedQuotient, mpfr_div);
+}
+
+TEST(Real48AgainstMpfr, SquareAndSquareRoot) {
+  Operands operands(5);
+  Mismatches square("sqr"), root("sqrt");
+  for (long i = 0; i < kCases; ++i) {
+    const double x = operands.Pair(i).first;
+    Mpfr a(x, 53);
+    square.Check(real48_detail::RoundedProduct(x, x),
+                 Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_sqr(rop, a.get(), rnd); }), x);
+    // Square roots over the range, and of squares of short significands and
+    // their neighbours.
+    double r = std::fabs(x);
+    if (i % 2 != 0) {
+      const double root_of = operands.Make(operands.Between(70, 190), operands.Between(0, 20), true);
+      r = Operands::Neighbour(Real48::FromDouble(root_of * root_of).ToDouble(), operands.Between(-2, 2));
+    }
+    if (r == 0) continue;
+    Mpfr b(r, 53);
+    root.Check(real48_detail::RoundedSqrt(r),
+               Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_sqrt(rop, b.get(), rnd); }), r);
+  }
+  EXPECT_EQ(square.count(), 0);
+  EXPECT_EQ(root.count(), 0);
+}
+
+int (*MpfrOf(Function f))(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t) {
+  switch (f) {
+    case Function::kSin: return mpfr_sin;
+    case Function::kCos: return mpfr_cos;
+    case Function::kLn: return mpfr_log;
+    case Function::kExp: return mpfr_exp;
+  }
+  return nullptr;
+}
+
+// Each stage of the evaluation on its own is checked on a share of the cases, so
+// that the wider stages, rarely reached from the first, are known to be right.
+void CheckFunction(const char* what, Function f, std::uint64_t seed) {
+  Operands operands(seed);
+  Mismatches mismatches(what), long_double_stage(what), quad_stage(what);
+  const auto theirs = MpfrOf(f);
+  for (long i = 0; i < kCases; ++i) {
+    const double x = operands.Argument(f, i);
+    if (x == 0 || (f == Function::kLn && x == 1)) continue;
+    Mpfr a(x, 53);
+    const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return theirs(rop, a.get(), rnd); });
+    mismatches.Check(real48_detail::EvaluateFrom(f, x, 0), expected, x);
+    if (i % 10 == 0) long_double_stage.Check(real48_detail::EvaluateFrom(f, x, 1), expected, x);
+    if (i % 20 == 0) quad_stage.Check(real48_detail::EvaluateFrom(f, x, 2), expected, x);
+  }
+  EXPECT_EQ(mismatches.count(), 0);
+  EXPECT_EQ(long_double_stage.count(), 0);
+  EXPECT_EQ(quad_stage.count(), 0);
+}
+
+TEST(Real48AgainstMpfr, Sine) { CheckFunction("sin", Function::kSin, 6); }
+TEST(Real48AgainstMpfr, Cosine) { CheckFunction("cos", Function::kCos, 7); }
+TEST(Real48AgainstMpfr, Logarithm) { CheckFunction("ln", Function::kLn, 8); }
+TEST(Real48AgainstMpfr, Exponential) { CheckFunction("exp", Function::kExp, 9); }
+
+TEST(Real48AgainstMpfr, ExponentialLimitIsTheFirstValueAbove127Ln2) {
+  Mpfr bound(200);
+  mpfr_const_log2(bound.get(), MPFR_RNDN);
+  mpfr_mul_ui(bound.get(), bound.get(), 127, MPFR_RNDN);
+  const double limit = Real48::FromBytes({0x87, 0xE3, 0xC7, 0x33, 0x0F, 0x30}).ToDouble();
+  Mpfr at(limit, 53), below(limit - 0x1p-33, 53);  // Real48 values near 88 are 2^-33 apart
+  EXPECT_GT(mpfr_cmp(at.get(), bound.get()), 0);
+  EXPECT_LT(mpfr_cmp(below.get(), bound.get()), 0);
+}
+
+}  // namespace
+}  // namespace lab

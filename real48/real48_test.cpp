@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include <lab48/real48.hpp>
+#include <lab48/run_time.hpp>
+
+#include "child_process.hpp"
+
+namespace lab {
+namespace {
+
+using Bytes = Real48::Bytes;
+
+Real48 FromDoubleExact(double v) {
+  const Real48 r = Real48::FromDouble(v);
+  EXPECT_EQ(r.ToDouble(), v) << "not a Real48 value";
+  return r;
+}
+
+// The bytes of the examples, through the compile-time decimal conversion.
+static_assert((1_r48).ToBytes() == Bytes{0x81, 0, 0, 0, 0, 0});
+static_assert((0.5_r48).ToBytes() == Bytes{0x80, 0, 0, 0, 0, 0});
+static_assert((10_r48).ToBytes() == Bytes{0x84, 0, 0, 0, 0, 0x20});
+static_assert((-2.5_r48).ToBytes() == Bytes{0x82, 0, 0, 0, 0, 0xA0});
+static_assert((0.01_r48).ToBytes() == Bytes{0x7A, 0x71, 0x3D, 0x0A, 0xD7, 0x23});
+static_assert((-0.01_r48).ToBytes() == Bytes{0x7A, 0x71, 0x3D, 0x0A, 0xD7, 0xA3});
+static_assert((33.5238_r48).ToBytes() == Bytes{0x86, 0xF7, 0x06, 0x5F, 0x18, 0x06});
+static_assert((-10.4125_r48).ToBytes() == Bytes{0x84, 0x9A, 0x99, 0x99, 0x99, 0xA6});
+static_assert((0.0008_r48).ToBytes() == Bytes{0x76, 0xE2, 0x58, 0x17, 0xB7, 0x51});
+
+TEST(Real48Bytes, ExamplesDecodeToTheirValues) {
+  const struct {
+    Bytes bytes;
+    double value;
+  } cases[] = {
+      {{0x81, 0, 0, 0, 0, 0}, 1.0},
+      {{0x80, 0, 0, 0, 0, 0}, 0.5},
+      {{0x84, 0, 0, 0, 0, 0x20}, 10.0},
+      {{0x82, 0, 0, 0, 0, 0xA0}, -2.5},
+      {{0x01, 0, 0, 0, 0, 0}, 0x1p-128},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, 0x1.fffffffffep126},
+      {{0x7A, 0x71, 0x3D, 0x0A, 0xD7, 0x23}, 0x1.47ae147ae2p-7},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Real48::FromBytes(c.bytes).ToDouble(), c.value);
+    EXPECT_EQ(Real48::FromDouble(c.value).ToBytes(), c.bytes);
+  }
+}
+
+TEST(Real48Bytes, ExponentZeroIsZeroWhateverTheOtherBytes) {
+  for (const Bytes b : {Bytes{0, 0xFF, 0x12, 0, 0x80, 0x7F}, Bytes{0, 1, 2, 3, 4, 0x85}, Bytes{}}) {
+    const Real48 x = Real48::FromBytes(b);
+    EXPECT_EQ(x, Real48());
+    EXPECT_EQ(x.ToBytes(), Bytes{});
+    EXPECT_FALSE(x < Real48());
+  }
+  EXPECT_EQ((-Real48()).ToBytes(), Bytes{});
+  EXPECT_EQ(Real48::FromDouble(-0.0).ToBytes(), Bytes{});
+}
+
+TEST(Real48Bytes, EveryNonZeroPatternSurvivesARoundTrip) {
+  std::mt19937_64 random(48);
+  for (int i = 0; i < 200000; ++i) {
+    Bytes b{};
+    const std::uint64_t r = random();
+    for (std::size_t k = 0; k < 6; ++k) b[k] = static_cast<std::uint8_t>(r >> (8 * k));
+    if (b[0] == 0) b[0] = 1;
+    ASSERT_EQ(Real48::FromBytes(b).ToBytes(), b);
+  }
+}
+
+TEST(Real48Encoding, RoundsToFortyBitsWithTiesAwayFromZero) {
+  const struct {
+    double exact, expected;
+  } cases[] = {
+      {1 + 0x1p-40, 1 + 0x1p-39},             // half-way: up
+      {-(1 + 0x1p-40), -(1 + 0x1p-39)},       // half-way, negative: away from zero
+      {1 + 0x1p-40 - 0x1p-52, 1.0},           // just below half-way
+      {1 + 0x1p-40 + 0x1p-52, 1 + 0x1p-39},   // just above
+      {1 + 3 * 0x1p-40, 1 + 0x1p-38},         // half-way from an odd last bit
+      {0x1.fffffffffffffp0, 2.0},             // rounding carries into the exponent
+      {0x1p-128, 0x1p-128},                   // smallest magnitude
+      {0x1p-129, 0.0},                        // below it: zero, silently
+      {0x1.fffffffffffffp-129, 0.0},          // would round up to 2^-128, but is tested first
+      {-0x1.fffffffffffffp-129, 0.0},
+      {0x1.fffffffffep126, 0x1.fffffffffep126},  // largest magnitude
+      {0x1.fffffffffefffp126, 0x1.fffffffffep126},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Real48::FromDouble(c.exact).ToDouble(), c.expected) << std::hexfloat << c.exact;
+  }
+}
+
+TEST(Real48Encoding, DecimalsBecomeTheNearestValue) {
+  const struct {
+    std::string_view text;
+    double expected;
+  } cases[] = {
+      {"1099511627777", 1099511627778.0},         // 2^40 + 1: half-way, away from zero
+      {"-1099511627777", -1099511627778.0},
+      {"1099511627776.999999", 1099511627776.0},  // just below half-way
+      {"1099511627777.000001", 1099511627778.0},
+      {"0.1", 0x1.999999999ap-4},
+      {"1e6", 1e6},
+      {"1.7e38", 0x1.ff933c78cep126},
+      {"000.500", 0.5},
+      {"-0", 0.0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Real48> x = Real48::FromDecimal(c.text);
+    ASSERT_TRUE(x.has_value()) << c.text;
+    EXPECT_EQ(x->ToDouble(), c.expected) << c.text;
+  }
+  for (std::string_view bad : {"", "-", ".", "1.2.3", "1x", "1e", "1e+", "2e38", "12345678901234567890"}) {
+    EXPECT_FALSE(Real48::FromDecimal(bad).has_value()) << bad;
+  }
+}
+
+TEST(Real48Arithmetic, ExactResultsRoundOnceNotTwice) {
+  const Real48 one(1);
+  // 1 + (2^-40 - 2^-80): the double sum is the half-way 1 + 2^-40, which would then
+  // round up; the exact sum lies below half-way.
+  EXPECT_EQ((one + FromDoubleExact(0x1.fffffffffep-41)).ToDouble(), 1.0);
+  EXPECT_EQ((one - FromDoubleExact(-0x1.fffffffffep-41)).ToDouble(), 1.0);
+  EXPECT_EQ((one + FromDoubleExact(0x1p-40)).ToDouble(), 1 + 0x1p-39);
+  // (1 + 2^-20)(1 + 2^-20 - 2^-39) = 1 + 2^-19 - 2^-40 - 2^-59: the double product
+  // is the half-way 1 + 2^-19 - 2^-40, the exact one lies just below it.
+  const Real48 a = FromDoubleExact(1 + 0x1p-20);
+  const Real48 b = FromDoubleExact(1 + 0x1p-20 - 0x1p-39);
+  EXPECT_EQ((a * b).ToDouble(), 1 + 0x1p-19 - 0x1p-39);
+  EXPECT_EQ(((-a) * b).ToDouble(), -(1 + 0x1p-19 - 0x1p-39));
+  EXPECT_EQ(Sqr(Real48(3)).ToDouble(), 9.0);
+  EXPECT_EQ((Real48(1) / Real48(3)).ToDouble(), 0x1.5555555556p-2);
+  EXPECT_EQ((Real48(2) / Real48(3)).ToDouble(), 0x1.5555555556p-1);
+  EXPECT_EQ((Real48(-7) / Real48(2)).ToDouble(), -3.5);
+}
+
+TEST(Real48Encoding, ExtendedValuesRoundOnce) {
+  // 1 + 2^-40 - 2^-60 is below half-way; through a double it would be a tie.
+  EXPECT_EQ(Real48::FromExtended(1.0L + 0x1p-40L - 0x1p-60L).ToDouble(), 1.0);
+  EXPECT_EQ(Real48::FromExtended(1.0L + 0x1p-40L + 0x1p-60L).ToDouble(), 1 + 0x1p-39);
+  EXPECT_EQ(Real48::FromExtended(1.0L + 0x1p-40L).ToDouble(), 1 + 0x1p-39);
+  EXPECT_EQ(Real48::FromExtended(-(1.0L + 0x1p-40L)).ToDouble(), -(1 + 0x1p-39));
+  EXPECT_EQ(Real48::FromExtended(0x1p-128L - 0x1p-190L), Real48());
+  EXPECT_EQ(testing::RunInChild([] { (void)Real48::FromExtended(0x1p127L); }).exit_status, 205);
+}
+
+TEST(Real48Arithmetic, UnderflowGivesZeroSilently) {
+  const Real48 tiny = FromDoubleExact(0x1p-100);
+  EXPECT_EQ(tiny * tiny, Real48());
+  EXPECT_EQ((tiny * tiny).ToBytes(), Bytes{});
+  EXPECT_EQ(FromDoubleExact(-0x1p-128) / Real48(2), Real48());
+  EXPECT_EQ(FromDoubleExact(0x1p-128) * FromDoubleExact(0x1.ffffffffep-1), Real48());
+}
+
+TEST(Real48Comparison, OrdersByValue) {
+  const Real48 a = -2.5_r48, b = 0.01_r48, c = 10_r48;
+  EXPECT_TRUE(a < b && b < c && a <= a && c >= b && c > a && a != b);
+  EXPECT_EQ(Real48::FromBytes({0, 9, 9, 9, 9, 0x89}), Real48());
+  EXPECT_EQ(-Real48(), Real48());
+  EXPECT_EQ(Abs(a), 2.5_r48);
+  EXPECT_EQ(Abs(c), c);
+}
+
+TEST(Real48Functions, TrivialArgumentsGiveExactResults) {
+  EXPECT_EQ(Sin(Real48()), Real48());
+  EXPECT_EQ(Cos(Real48()), Real48(1));
+  EXPECT_EQ(Exp(Real48()), Real48(1));
+  EXPECT_EQ(Ln(Real48(1)), Real48());
+  EXPECT_EQ(Sqrt(Real48()), Real48());
+  EXPECT_EQ(Sqrt(Real48(4)), Real48(2));
+  EXPECT_EQ(Sqrt(0.25_r48), 0.5_r48);
+}
+
+TEST(Real48Functions, TinyAndLargeArguments) {
+  // sin x lies just inside x, and below 2^-128 it is zero.
+  EXPECT_EQ(Sin(FromDoubleExact(0x1p-30)).ToDouble(), 0x1p-30);
+  EXPECT_EQ(Sin(FromDoubleExact(0x1p-128)), Real48());
+  EXPECT_EQ(Sin(FromDoubleExact(-0x1p-128)), Real48());
+  EXPECT_EQ(Sin(FromDoubleExact(0x1.0000000002p-128)).ToDouble(), 0x1.0000000002p-128);
+  // exp(2^-40) = 1 + 2^-40 + 2^-81 + ...: just above half-way, which only a wide
+  // evaluation can see.
+  EXPECT_EQ(Exp(FromDoubleExact(0x1p-40)).ToDouble(), 1 + 0x1p-39);
+  EXPECT_EQ(Exp(FromDoubleExact(-0x1p-41)).ToDouble(), 1.0);
+}
+
+TEST(Real48Parts, IntegerAndFractionalPartsAndTruncation) {
+  const struct {
+    double x, int_part, frac_part;
+    std::int32_t truncated;
+  } cases[] = {
+      {2.5, 2, 0.5, 2},   {-2.5, -2, -0.5, -2}, {0.75, 0, 0.75, 0},    {-0.75, 0, -0.75, 0},
+      {7, 7, 0, 7},       {2147483647, 2147483647, 0, 2147483647},  {-2147483647.5, -2147483647, -0.5, -2147483647},
+  };
+  for (const auto& c : cases) {
+    const Real48 x = FromDoubleExact(c.x);
+    EXPECT_EQ(Int(x).ToDouble(), c.int_part) << c.x;
+    EXPECT_EQ(Frac(x).ToDouble(), c.frac_part) << c.x;
+    EXPECT_EQ(Trunc(x), c.truncated) << c.x;
+    EXPECT_EQ(Int(x).ToBytes(), Real48::FromDouble(c.int_part).ToBytes()) << "zero keeps no sign";
+  }
+  EXPECT_EQ(Int(FromDoubleExact(0x1p100)).ToDouble(), 0x1p100);
+  EXPECT_EQ(Frac(FromDoubleExact(0x1p100)), Real48());
+}
+
+TEST(Real48Failures, EachFailureEndsTheProgramWithItsCode) {
+  const Real48 zero, two(2), big = FromDoubleExact(0x1p100), max = FromDoubleExact(0x1.fffffffffep126);
+  const Real48 limit = Real48::FromBytes({0x87, 0xE3, 0xC7, 0x33, 0x0F, 0x30});  // just above 127 ln 2
+  const Real48 under_limit = Real48::FromBytes({0x87, 0xE2, 0xC7, 0x33, 0x0F, 0x30});
+  const struct {
+    const char* what;
+    int code;
+    void (*statement)(Real48, Real48, Real48, Real48, Real48, Real48);
+  } cases[] = {
+      {"x / 0", 200, [](Real48, Real48 t, Real48, Real48, Real48, Real48) { (void)(t / Real48()); }},
+      {"0 / 0", 200, [](Real48 z, Real48, Real48, Real48, Real48, Real48) { (void)(z / z); }},
+      {"big * big", 205, [](Real48, Real48, Real48 b, Real48, Real48, Real48) { (void)(b * b); }},
+      {"Sqr(big)", 205, [](Real48, Real48, Real48 b, Real48, Real48, Real48) { (void)Sqr(b); }},
+      {"max + max", 205, [](Real48, Real48, Real48, Real48 m, Real48, Real48) { (void)(m + m); }},
+      {"max / 0.5", 205, [](Real48, Real48, Real48, Real48 m, Real48, Real48) { (void)(m / 0.5_r48); }},
+      {"2^127 from double", 205, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Real48::FromDouble(0x1p127); }},
+      {"(2 - 2^-40) 2^126", 205, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Real48::FromDouble(0x1.fffffffffffp126); }},
+      {"NaN from double", 205, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Real48::FromDouble(std::nan("")); }},
+      {"Exp(limit)", 205, [](Real48, Real48, Real48, Real48, Real48 l, Real48) { (void)Exp(l); }},
+      {"Exp(-limit)", 205, [](Real48, Real48, Real48, Real48, Real48 l, Real48) { (void)Exp(-l); }},
+      {"Sqrt(-2)", 207, [](Real48, Real48 t, Real48, Real48, Real48, Real48) { (void)Sqrt(-t); }},
+      {"Ln(0)", 207, [](Real48 z, Real48, Real48, Real48, Real48, Real48) { (void)Ln(z); }},
+      {"Ln(-2)", 207, [](Real48, Real48 t, Real48, Real48, Real48, Real48) { (void)Ln(-t); }},
+      {"Trunc(2^100)", 207, [](Real48, Real48, Real48 b, Real48, Real48, Real48) { (void)Trunc(b); }},
+      {"Trunc(2^31)", 207, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Trunc(Real48::FromDouble(0x1p31)); }},
+      {"Trunc(-2^31)", 207, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Trunc(Real48::FromDouble(-0x1p31)); }},
+      {"Exp just under the limit", 0, [](Real48, Real48, Real48, Real48, Real48, Real48 u) { (void)Exp(u); (void)Exp(-u); }},
+  };
+  for (const auto& c : cases) {
+    const testing::ChildResult result =
+        testing::RunInChild([&] { c.statement(zero, two, big, max, limit, under_limit); });
+    EXPECT_EQ(result.exit_status, c.code) << c.what;
+    if (c.code != 0) {
+      EXPECT_TRUE(result.output.starts_with("Runtime error " + std::to_string(c.code) + " at ")) << c.what;
+    } else {
+      EXPECT_EQ(result.output, "") << c.what;
+    }
+  }
+}
+
+TEST(Real48Failures, TheMessageNamesTheFailingStatement) {
+  const Real48 zero;
+  // The division and `here` share a line: the location is that line's.
+  const testing::ChildResult result = testing::RunInChild([&] { (void)(Real48(1) / zero); }); const auto here = SourcePlace::Here();  // NOLINT
+  const std::uint32_t at = ErrorLocation(here);
+  char expected[40];
+  std::snprintf(expected, sizeof expected, "Runtime error 200 at %04X:%04X.\r\n", at >> 16, at & 0xFFFF);
+  EXPECT_EQ(result.exit_status, 200);
+  EXPECT_EQ(result.output, expected);
+  EXPECT_EQ(at & 0xFFFF, here.line);
+}
+
+}  // namespace
+}  // namespace lab

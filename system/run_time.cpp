@@ -1,0 +1,88 @@
+#include <lab48/run_time.hpp>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+namespace lab {
+
+std::uint32_t ErrorLocation(const SourcePlace& where) {
+  // Only the file's own name counts, so the location does not depend on the
+  // directory the project was built in. FNV-1a, folded to 16 bits.
+  std::string_view file = where.file;
+  if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  std::uint32_t hash = 2166136261u;
+  for (const char c : file) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  const std::uint32_t segment = (hash ^ (hash >> 16)) & 0xFFFFu;
+  return (segment << 16) | (where.line & 0xFFFFu);
+}
+
+void RunError(int code, SourcePlace where) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  // The message's form, with its digits filled in below.
+  std::array<char, 33> text{};
+  constexpr std::string_view kForm = "Runtime error 000 at 0000:0000.\r\n";
+  static_assert(kForm.size() == text.size());
+  std::copy(kForm.begin(), kForm.end(), text.begin());
+  for (std::size_t i = 16, rest = static_cast<std::size_t>(code); i >= 14; --i, rest /= 10) {
+    text[i] = static_cast<char>('0' + rest % 10);
+  }
+  const std::uint32_t location = ErrorLocation(where);
+  for (std::size_t i = 0; i < 8; ++i) {
+    text[(i < 4 ? 21 : 22) + i] = kHex[(location >> (28 - 4 * i)) & 0xFu];
+  }
+  const std::size_t n = text.size();
+  // Best effort: when standard output itself has failed there is no one to tell.
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, n - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  std::_Exit(code);
+}
+
+int OsErrorCode(int error_number, IoDirection direction) {
+  switch (error_number) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kWriteFailed;
+    case EIO:
+      if (direction == IoDirection::kWrite) return kWriteFailed;
+      if (direction == IoDirection::kRead) return kReadPastEnd;
+      return EIO;
+    default:
+      return error_number;
+  }
+}
+
+}  // namespace lab

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <lab48/run_time.hpp>
+
+#include "child_process.hpp"
+
+namespace lab {
+namespace {
+
+TEST(RunError, WritesTheMessageAndExitsWithTheCode) {
+  for (const int code : {2, 5, 100, 101, 200, 205, 207}) {
+    const SourcePlace where = SourcePlace::Here();
+    const testing::ChildResult result = testing::RunInChild([&] { RunError(code, where); });
+    char expected[48];
+    std::snprintf(expected, sizeof expected, "Runtime error %03d at %04X:%04X.\r\n", code,
+                  ErrorLocation(where) >> 16, where.line);
+    EXPECT_EQ(result.output, expected);
+    EXPECT_EQ(result.exit_status, code);
+  }
+}
+
+TEST(RunError, LocationDependsOnFileNameAndLineOnly) {
+  const SourcePlace a = SourcePlace::Here();
+  const SourcePlace b = SourcePlace::Here();
+  EXPECT_EQ(ErrorLocation(a) >> 16, ErrorLocation(b) >> 16);
+  EXPECT_EQ((ErrorLocation(b) & 0xFFFF) - (ErrorLocation(a) & 0xFFFF), 1u);
+}
+
+TEST(OsErrorCode, MapsLinuxErrorsToTheSystemsCodes) {
+  const struct {
+    int error;
+    IoDirection direction;
+    int code;
+  } cases[] = {
+      {ENOENT, IoDirection::kOther, 2},   {ENOTDIR, IoDirection::kOther, 3},  {ENAMETOOLONG, IoDirection::kOther, 3},
+      {ELOOP, IoDirection::kOther, 3},    {EMFILE, IoDirection::kOther, 4},   {ENFILE, IoDirection::kOther, 4},
+      {EACCES, IoDirection::kOther, 5},   {EPERM, IoDirection::kOther, 5},    {EROFS, IoDirection::kOther, 5},
+      {EISDIR, IoDirection::kOther, 5},   {ETXTBSY, IoDirection::kOther, 5},  {ENOSPC, IoDirection::kWrite, 101},
+      {EDQUOT, IoDirection::kWrite, 101}, {EFBIG, IoDirection::kWrite, 101},  {EIO, IoDirection::kWrite, 101},
+      {EIO, IoDirection::kRead, 100},     {EBADF, IoDirection::kRead, EBADF}, {EINVAL, IoDirection::kWrite, EINVAL},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OsErrorCode(c.error, c.direction), c.code) << c.error;
+}
+
+}  // namespace
+}  // namespace lab
