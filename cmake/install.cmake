@@ -27,11 +27,13 @@ set(CPACK_PACKAGE_VENDOR "lab48 developers")
 set(CPACK_PACKAGE_CONTACT "lab48 developers <lab48@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programs and kit of a programming course's laboratory assignment")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Fillgen writes slices of the assignment's built-in table of initial data to data files; lab_a and\n\
-lab_b are the solutions of variants 4 and 1, whose answers are judged and reported in rezr.pas.\n\
-The kit (static libraries, headers under lab48/ and a CMake package, found with\n\
-find_package(lab48)) holds the six-byte real type with exact rounding, the data table,\n\
-the data files and the results check, on which a student builds the solution of a variant.")
+    "Fillgen writes slices of the assignment's built-in table of initial data\n\
+to data files. lab_a and lab_b are the solutions of variants 4 and 1; their\n\
+answers are judged against the reference answers and reported in rezr.pas.\n\
+The kit (static libraries, headers under lab48/ and a CMake package for\n\
+find_package(lab48)) holds the six-byte real type with exact rounding, the\n\
+data table, the data files and the results check, on which a student builds\n\
+the solution of a variant.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

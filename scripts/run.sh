@@ -1,38 +1,11 @@
 #!/usr/bin/env bash
-# The main job: sets up and builds the programs, then in a fresh work folder
-# runs the road of a typical event: Fillgen writes the eight data files, lab_b
-# computes its answers and has them judged; then lab_a does the same from the
-# built-in data. Screens and reports are shown converted from code page 866 to
-# UTF-8.
+# The main job: sets up and builds the programs, then runs the road of a typical
+# event in a fresh work folder (scripts/road.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target Fillgen lab_b lab_a
-build=$PWD/build/default
-work=$PWD/build/work
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-surname=${SURNAME:-Ivanov}
-
-show() { iconv -f CP866 -t UTF-8 | tr -d '\r'; }
-
-echo "== Fillgen, in $work"
-for slice in "10 8" "15 8" "6 50" "7 12" "1 10" "11 15" "11 24" "6 49"; do
-  # shellcheck disable=SC2086
-  "$build/fillgen/Fillgen" $slice | show
-done
-echo
-echo "== lab_b, with the surname $surname"
-printf '%s\r\n\r\n' "$surname" | "$build/lab_b/lab_b" | show
-echo
-echo "== rezr.pas"
-show < rezr.pas
-
-echo
-echo "== lab_a, with the surname $surname"
-printf '%s\r\n' "$surname" | "$build/lab_a/lab_a" | show
-echo
-echo "== rezr.pas"
-show < rezr.pas
+mkdir -p build/bin
+for p in fillgen/Fillgen lab_b/lab_b lab_a/lab_a; do ln -sf "../default/$p" build/bin/; done
+bash scripts/road.sh build/bin build/work

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The project as a consumer and a packager meet it: a plain build with no preset
+# at -O3 and its tests; a build with nothing but a compiler and CMake; the
+# installed kit and the Debian package, each with the solution template built
+# against it; the manual pages. Ends with "N passed, M failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+out=$src/build/kit
+rm -rf "$out"
+mkdir -p "$out"
+passed=0
+failed=0
+log=$out/log
+
+check() {  # check <name> <command...>: runs the command, its output into the log
+  local name=$1
+  shift
+  echo "== $name" >>"$log"
+  if "$@" >>"$log" 2>&1; then
+    echo "ok - $name"
+    passed=$((passed + 1))
+  else
+    echo "FAILED - $name (see $log)"
+    failed=$((failed + 1))
+  fi
+}
+
+plain_build() {
+  cmake -S "$src" -B "$out/plain" -DCMAKE_BUILD_TYPE=Release -DLAB_TESTS=ON &&
+    cmake --build "$out/plain" -j "$(nproc)" &&
+    ctest --test-dir "$out/plain" -j 8 --output-on-failure
+}
+
+# Without GoogleTest the tests are left out, with a status line, and the rest builds.
+bare_build() {
+  cmake -S "$src" -B "$out/bare" -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$out/bare.txt" &&
+    grep -q "tests not built" "$out/bare.txt" &&
+    cmake --build "$out/bare" -j "$(nproc)" &&
+    ! [ -e "$out/bare/tests" ]
+}
+
+# solution <prefix> <folder>: the template, copied as a student would, built
+# against the kit under <prefix> and run; its unfilled answers are all wrong.
+solution() {
+  rm -rf "$2" && cp -r "$src/examples/solution" "$2" && cd "$2" &&
+    cmake -S . -B build -DCMAKE_PREFIX_PATH="$1" -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF &&
+    grep -q "lab48_DIR:PATH=$1" build/CMakeCache.txt &&
+    cmake --build build &&
+    ./build/solution </dev/null >screen.txt &&
+    iconv -f CP866 -t UTF-8 rezr.pas >report.txt &&
+    [ "$(grep -c 'O Ш И Б K A' report.txt)" -eq 8 ] &&
+    grep -q 'З A Д A H И E   H E   B Ы П O Л H E H O.' report.txt
+}
+
+# The main job with the programs in <bin>, against the same road with the programs
+# just built.
+main_job() {
+  bash "$src/scripts/road.sh" "$1" "$out/road.$2" >"$out/road.$2.txt" &&
+    mkdir -p "$out/built" && for p in fillgen/Fillgen lab_a/lab_a lab_b/lab_b; do cp "$out/plain/$p" "$out/built/"; done &&
+    bash "$src/scripts/road.sh" "$out/built" "$out/road.$2" >"$out/road.built.txt" &&
+    diff "$out/road.$2.txt" "$out/road.built.txt" && grep -q 'ПPABИЛЬHO PEШEHЫ   7' "$out/road.$2.txt"
+}
+
+install_tree() {
+  cmake --install "$out/plain" --prefix "$out/prefix" &&
+    for f in bin/Fillgen bin/lab_a bin/lab_b share/man/man1/lab_b.1.gz include/lab48/real48.hpp \
+             lib/cmake/lab48/lab48Config.cmake lib/cmake/lab48/lab48ConfigVersion.cmake; do
+      [ -e "$out/prefix/$f" ] || { echo "missing $f"; exit 1; }
+    done
+}
+
+deb_package() {
+  (cd "$out/plain" && cpack -G DEB) &&
+    deb=$(ls "$out"/plain/lab48_*.deb) &&
+    dpkg-deb -I "$deb" | grep -q "Package: lab48" &&
+    dpkg-deb -x "$deb" "$out/root" &&
+    [ -x "$out/root/usr/bin/lab_b" ] && [ -e "$out/root/usr/share/man/man1/Fillgen.1.gz" ]
+}
+
+man_lint() {
+  for page in "$src"/man/*.1; do
+    warnings=$(groff -man -ww -z "$page" 2>&1) || return 1
+    [ -z "$warnings" ] || { echo "$page: $warnings"; return 1; }
+  done
+}
+
+check "plain build at -O3 with its tests" plain_build
+check "configure with no test libraries" bare_build
+check "install into a prefix" install_tree
+check "solution template against the installed prefix" solution "$out/prefix" "$out/solution.prefix"
+check "Debian package" deb_package
+check "main job with the package's programs" main_job "$out/root/usr/bin" deb
+check "solution template against the package's CMake files" solution "$out/root/usr" "$out/solution.deb"
+check "manual pages lint cleanly" man_lint
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

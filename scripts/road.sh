@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The road of a typical event, with the programs in <bin> and in the fresh work
+# folder <work>: Fillgen writes the eight data files, lab_b computes its answers
+# and has them judged, then lab_a does the same from the built-in data. Screens
+# and reports are shown converted from code page 866 to UTF-8.
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+surname=${SURNAME:-Ivanov}
+
+show() { iconv -f CP866 -t UTF-8 | tr -d '\r'; }
+
+echo "== Fillgen, in $work"
+for slice in "10 8" "15 8" "6 50" "7 12" "1 10" "11 15" "11 24" "6 49"; do
+  # shellcheck disable=SC2086
+  "$bin/Fillgen" $slice | show
+done
+echo
+echo "== lab_b, with the surname $surname"
+printf '%s\r\n\r\n' "$surname" | "$bin/lab_b" | show
+echo
+echo "== rezr.pas"
+show < rezr.pas
+
+echo
+echo "== lab_a, with the surname $surname"
+printf '%s\r\n' "$surname" | "$bin/lab_a" | show
+echo
+echo "== rezr.pas"
+show < rezr.pas
