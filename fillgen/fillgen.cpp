@@ -81,4 +81,7 @@ int Run(int argc, const char* const* argv) {
 }  // namespace
 }  // namespace lab
 
-int main(int argc, char** argv) { return lab::Run(argc, argv); }
+int main(int argc, char** argv) {
+  lab::StartProgram();
+  return lab::Run(argc, argv);
+}

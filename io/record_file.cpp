@@ -1,23 +1,20 @@
 #include <lab48/record_file.hpp>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
+
+#include <lab48/descriptor.hpp>
 
 namespace lab {
 
 namespace {
 
 int OpenChecked(const char* name, int flags, const SourcePlace& where) {
-  int fd = -1;
-  do {
-    fd = ::open(name, flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) RunError(OsErrorCode(errno, IoDirection::kOther), where);
-  return fd;
+  const os::OpenResult file = os::Open(name, flags);
+  if (file.error != 0) RunError(OsErrorCode(file.error, IoDirection::kOther), where);
+  return file.fd;
 }
 
 }  // namespace
@@ -31,26 +28,27 @@ RecordFile RecordFile::Open(const char* name, SourcePlace where) {
 }
 
 RecordFile::~RecordFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) os::Close(fd_);
 }
 
 void RecordFile::Write(Real48 value, SourcePlace where) {
   assert(writing_);
-  if (used_ + kRecordSize > buffer_.size()) Flush(where);
+  if (used_ + kRecordSize > buffer_.size()) Flush();
   const Real48::Bytes bytes = value.ToBytes();
   std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+  places_[used_ / kRecordSize] = where;
   used_ += kRecordSize;
 }
 
-void RecordFile::Flush(const SourcePlace& where) {
-  std::size_t done = 0;
-  while (done < used_) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RunError(OsErrorCode(errno, IoDirection::kWrite), where);
-    // What was written stays; a write that takes nothing more is a full device.
-    if (n == 0) RunError(kWriteFailed, where);
-    done += static_cast<std::size_t>(n);
+void RecordFile::Flush() {
+  if (used_ == 0) return;
+  const os::IoResult written = os::WriteAll(fd_, buffer_.data(), used_);
+  const std::size_t whole = written.bytes / kRecordSize;
+  records_written_ += whole;
+  if (written.error != 0) {
+    // Nothing can be done if the cut fails too: the error below is the one to tell.
+    if (written.bytes % kRecordSize != 0) os::Truncate(fd_, records_written_ * kRecordSize);
+    RunError(OsErrorCode(written.error, IoDirection::kWrite), places_[whole]);
   }
   used_ = 0;
 }
@@ -64,11 +62,10 @@ Real48 RecordFile::Read(SourcePlace where) {
     filled_ -= used_;
     used_ = 0;
     while (filled_ < kRecordSize) {
-      const ssize_t n = ::read(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) RunError(OsErrorCode(errno, IoDirection::kRead), where);
-      if (n == 0) RunError(kReadPastEnd, where);
-      filled_ += static_cast<std::size_t>(n);
+      const os::IoResult got = os::ReadSome(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
+      if (got.error != 0) RunError(OsErrorCode(got.error, IoDirection::kRead), where);
+      if (got.bytes == 0) RunError(kReadPastEnd, where);
+      filled_ += got.bytes;
     }
   }
   Real48::Bytes bytes{};
@@ -79,10 +76,10 @@ Real48 RecordFile::Read(SourcePlace where) {
 
 void RecordFile::Close(SourcePlace where) {
   if (fd_ < 0) return;
-  if (writing_) Flush(where);
+  if (writing_) Flush();
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) RunError(OsErrorCode(errno, IoDirection::kWrite), where);
+  if (const int error = os::Close(fd); error != 0) RunError(OsErrorCode(error, IoDirection::kWrite), where);
 }
 
 }  // namespace lab

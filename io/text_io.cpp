@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cerrno>
 
+#include <lab48/descriptor.hpp>
 #include <lab48/run_time.hpp>
 
 namespace lab {
@@ -18,13 +19,21 @@ constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
 TextOutput TextOutput::Create(const char* name, SourcePlace where) {
-  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) RunError(OsErrorCode(errno, IoDirection::kOther), where);
-  return TextOutput(fd, true);
+  const os::OpenResult file = os::Open(name, O_WRONLY | O_CREAT);
+  if (file.error != 0) RunError(OsErrorCode(file.error, IoDirection::kOther), where);
+  return TextOutput(file.fd, true, true);
 }
 
 TextOutput::~TextOutput() {
-  if (owned_) ::close(fd_);
+  if (owned_) os::Close(fd_);
+}
+
+void TextOutput::EmptyOnce(const SourcePlace& where) {
+  if (!to_empty_) return;
+  to_empty_ = false;
+  // A device or a pipe has nothing to empty (EINVAL), as open's O_TRUNC ignores them.
+  const int error = os::Truncate(fd_, 0);
+  if (error != 0 && error != EINVAL) RunError(OsErrorCode(error, IoDirection::kWrite), where);
 }
 
 void TextOutput::Write(std::string_view bytes, SourcePlace where) {
@@ -46,48 +55,30 @@ void TextOutput::WriteLines(std::span<const std::string_view> lines, SourcePlace
   WriteParts(std::span(parts.data(), n), where);
 }
 
-// One system call for all the parts, where the system takes them whole.
 void TextOutput::WriteParts(std::span<iovec> parts, const SourcePlace& where) {
-  while (!parts.empty()) {
-    const ssize_t written = ::writev(fd_, parts.data(), static_cast<int>(parts.size()));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      RunError(OsErrorCode(errno, IoDirection::kWrite), where);
-    }
-    if (written == 0 && parts.front().iov_len > 0) RunError(kWriteFailed, where);
-    // Drop what was written, and go on with the rest.
-    auto left = static_cast<std::size_t>(written);
-    while (!parts.empty() && left >= parts.front().iov_len) {
-      left -= parts.front().iov_len;
-      parts = parts.subspan(1);
-    }
-    if (!parts.empty()) {
-      parts.front().iov_base = static_cast<char*>(parts.front().iov_base) + left;
-      parts.front().iov_len -= left;
-    }
-  }
+  EmptyOnce(where);
+  const os::IoResult written = os::WriteAll(fd_, parts);
+  if (written.error != 0) RunError(OsErrorCode(written.error, IoDirection::kWrite), where);
 }
 
 void TextOutput::Close(SourcePlace where) {
   if (!owned_) return;
+  EmptyOnce(where);
   owned_ = false;
-  if (::close(fd_) != 0) RunError(OsErrorCode(errno, IoDirection::kWrite), where);
+  if (const int error = os::Close(fd_); error != 0) RunError(OsErrorCode(error, IoDirection::kWrite), where);
 }
 
 int LineReader::Peek(const SourcePlace& where) {
   if (position_ == filled_) {
     if (at_end_) return kEnd;
-    ssize_t got = 0;
-    do {
-      got = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) RunError(OsErrorCode(errno, IoDirection::kRead), where);
-    if (got == 0) {
+    const os::IoResult got = os::ReadSome(fd_, buffer_.data(), buffer_.size());
+    if (got.error != 0) RunError(OsErrorCode(got.error, IoDirection::kRead), where);
+    if (got.bytes == 0) {
       at_end_ = true;
       return kEnd;
     }
     position_ = 0;
-    filled_ = static_cast<std::size_t>(got);
+    filled_ = got.bytes;
   }
   return static_cast<unsigned char>(buffer_[position_]);
 }

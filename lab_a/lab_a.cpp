@@ -4,6 +4,7 @@
 
 #include <lab48/cp866.hpp>
 #include <lab48/text_form.hpp>
+#include <lab48/run_time.hpp>
 #include <lab48/text_io.hpp>
 
 #include "tasks.hpp"
@@ -55,6 +56,7 @@ void Run() {
 }  // namespace lab::lab_a
 
 int main() {
+  lab::StartProgram();
   lab::lab_a::Run();
   return 0;
 }

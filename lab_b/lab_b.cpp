@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <lab48/check_results.hpp>
+#include <lab48/run_time.hpp>
 #include <lab48/text_io.hpp>
 
 #include "tasks.hpp"
@@ -42,6 +43,7 @@ void Run() {
 
 int main() {
   using namespace lab;
+  StartProgram();
   if (!lab_b::HasFloatingPointHardware()) {
     TextOutput::StandardOutput().WriteLine("Numeric co-processor required");
     return 255;

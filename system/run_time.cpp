@@ -1,12 +1,13 @@
 #include <lab48/run_time.hpp>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
+
+#include <lab48/descriptor.hpp>
 
 namespace lab {
 
@@ -39,20 +40,16 @@ void RunError(int code, SourcePlace where) {
   for (std::size_t i = 0; i < 8; ++i) {
     text[(i < 4 ? 21 : 22) + i] = kHex[(location >> (28 - 4 * i)) & 0xFu];
   }
-  const std::size_t n = text.size();
   // Best effort: when standard output itself has failed there is no one to tell.
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, n - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
+  os::WriteAll(1, text.data(), text.size());
   std::_Exit(code);
+}
+
+void StartProgram(SourcePlace where) {
+  if (const int error = os::ReserveStandardDescriptors(); error != 0) {
+    RunError(OsErrorCode(error, IoDirection::kOther), where);
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int OsErrorCode(int error_number, IoDirection direction) {

@@ -9,6 +9,7 @@
 #include <lab48/check_results.hpp>
 #include <lab48/data_table.hpp>
 #include <lab48/real48.hpp>
+#include <lab48/run_time.hpp>
 
 namespace {
 
@@ -37,6 +38,8 @@ Real48 Task8() { return 0_r48; }
 }  // namespace
 
 int main() {
+  // Standard input and output reserved, file-size limits reported as errors.
+  lab::StartProgram();
   AnswerList[1] = Task1();
   AnswerList[2] = Task2();
   AnswerList[3] = Task3();

@@ -3,7 +3,9 @@
 // Every operation is checked; a failure ends the program with the run-time
 // error of the failing statement. Records pass through a buffer, so that a file
 // takes few system calls: written records reach the file at the latest when it
-// is closed, and a failure to write them is reported there.
+// is closed. A file holds whole records only: when writing them fails, it is cut
+// back to its last whole record, and the error names the Write statement of the
+// first record that did not reach it.
 #pragma once
 
 #include <array>
@@ -25,7 +27,13 @@ class RecordFile {
   static RecordFile Open(const char* name, SourcePlace where = SourcePlace::Here());
 
   RecordFile(RecordFile&& other) noexcept
-      : fd_(other.fd_), writing_(other.writing_), buffer_(other.buffer_), used_(other.used_), filled_(other.filled_) {
+      : fd_(other.fd_),
+        writing_(other.writing_),
+        buffer_(other.buffer_),
+        places_(other.places_),
+        used_(other.used_),
+        filled_(other.filled_),
+        records_written_(other.records_written_) {
     other.fd_ = -1;
   }
   RecordFile(const RecordFile&) = delete;
@@ -41,18 +49,21 @@ class RecordFile {
   void Close(SourcePlace where = SourcePlace::Here());
 
  private:
-  static constexpr std::size_t kBufferSize = 170 * kRecordSize;  // a whole slice and more
+  static constexpr std::size_t kBufferRecords = 170;  // a whole slice and more
+  static constexpr std::size_t kBufferSize = kBufferRecords * kRecordSize;
 
   RecordFile(int fd, bool writing) : fd_(fd), writing_(writing) {}
-  void Flush(const SourcePlace& where);
+  void Flush();
 
   int fd_;
   bool writing_;
   // Records to write (bytes 0 to used_), or read and not yet taken (used_ to
   // filled_): a created file is only written, an opened one only read.
   std::array<std::uint8_t, kBufferSize> buffer_{};
+  std::array<SourcePlace, kBufferRecords> places_{};  // the Write of each buffered record
   std::size_t used_ = 0;
   std::size_t filled_ = 0;
+  std::uint64_t records_written_ = 0;  // records that reached the file
 };
 
 }  // namespace lab

@@ -39,13 +39,19 @@ class LineText {
   std::size_t size_ = 0;
 };
 
-// Standard output, or a text file created (or emptied) for writing.
+// Standard output, or a text file that replaces any earlier file of its name.
 class TextOutput {
  public:
-  static TextOutput StandardOutput() { return TextOutput(STDOUT_FILENO, false); }
+  static TextOutput StandardOutput() { return TextOutput(STDOUT_FILENO, false, false); }
+  // Creates the file for writing, or opens an existing one. An existing file
+  // stays whole until the first write (or Close), which empties it first: a
+  // run that ends before it writes leaves the earlier file as it was, and one
+  // that waited meanwhile cannot leave a tail of someone else's file.
   static TextOutput Create(const char* name, SourcePlace where = SourcePlace::Here());
 
-  TextOutput(TextOutput&& other) noexcept : fd_(other.fd_), owned_(other.owned_) { other.owned_ = false; }
+  TextOutput(TextOutput&& other) noexcept : fd_(other.fd_), owned_(other.owned_), to_empty_(other.to_empty_) {
+    other.owned_ = false;
+  }
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
   TextOutput& operator=(TextOutput&&) = delete;
@@ -59,10 +65,12 @@ class TextOutput {
   void Close(SourcePlace where = SourcePlace::Here());
 
  private:
-  TextOutput(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  TextOutput(int fd, bool owned, bool to_empty) : fd_(fd), owned_(owned), to_empty_(to_empty) {}
   void WriteParts(std::span<iovec> parts, const SourcePlace& where);
+  void EmptyOnce(const SourcePlace& where);
   int fd_;
   bool owned_;
+  bool to_empty_;
 };
 
 // Reads lines of standard input (or any descriptor) the console's way.

@@ -40,6 +40,12 @@ enum RunErrorCode : int {
 // The location digits RunError prints for `where`, as SSSS * 65536 + OOOO.
 std::uint32_t ErrorLocation(const SourcePlace& where);
 
+// What each program does first. Closed standard descriptors are reserved on
+// /dev/null (see os::ReserveStandardDescriptors), so that no file of the program
+// can take their place, and a write beyond the file-size limit fails with EFBIG,
+// run-time error 101 at the statement that wrote, instead of killing the program.
+void StartProgram(SourcePlace where = SourcePlace::Here());
+
 enum class IoDirection { kRead, kWrite, kOther };
 
 // Maps a Linux errno value to the code the system reports for it.
