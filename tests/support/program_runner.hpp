@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@ struct RunOptions {
   std::string input;            // standard input; the program sees its end after it
   bool output_to_full = false;  // standard output is /dev/full (nothing is captured)
   bool unprivileged = false;    // run as the user "nobody", where the test runs as root
+  int closed_descriptor = -1;   // 0, 1 or 2: closed when the program starts
+  std::optional<std::filesystem::path> input_from;  // standard input opened from this path
+  std::optional<rlim_t> file_size_limit;            // RLIMIT_FSIZE, in bytes
 
   static RunOptions Input(std::string text) {
     RunOptions o;
@@ -44,29 +49,6 @@ struct RunOptions {
     return o;
   }
 };
-
-inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                                const std::filesystem::path& directory, const RunOptions& options = {}) {
-  return RunInChild(
-      [&] {
-        if (options.output_to_full) {
-          const int full = ::open("/dev/full", O_WRONLY);
-          ::dup2(full, STDOUT_FILENO);
-        }
-        if (options.unprivileged && ::geteuid() == 0) {
-          const gid_t nobody_group = 65534;
-          const uid_t nobody = 65534;
-          if (::setgroups(0, nullptr) != 0 || ::setgid(nobody_group) != 0 || ::setuid(nobody) != 0) std::_Exit(125);
-        }
-        if (::chdir(directory.c_str()) != 0) std::_Exit(126);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        std::_Exit(127);
-      },
-      options.input);
-}
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class TempDirectory {
@@ -91,6 +73,59 @@ class TempDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// In the child, after fork: sets up what `options` asks for, then runs the
+// program in `directory`. Never returns.
+[[noreturn]] inline void ExecProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                     const std::filesystem::path& directory, const RunOptions& options) {
+  if (options.output_to_full) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ::dup2(full, STDOUT_FILENO);
+  }
+  if (options.input_from) {
+    const int in = ::open(options.input_from->c_str(), O_RDONLY);
+    if (in < 0 || ::dup2(in, STDIN_FILENO) < 0) std::_Exit(124);
+  }
+  if (options.file_size_limit) {
+    const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(124);
+  }
+  if (options.unprivileged && ::geteuid() == 0) {
+    const gid_t nobody_group = 65534;
+    const uid_t nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody_group) != 0 || ::setuid(nobody) != 0) std::_Exit(125);
+  }
+  if (::chdir(directory.c_str()) != 0) std::_Exit(126);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  if (options.closed_descriptor >= 0) ::close(options.closed_descriptor);
+  ::execv(program.c_str(), argv.data());
+  std::_Exit(127);
+}
+
+// Another user may not reach the build folder (a checkout in a folder only its
+// owner may enter): such a run takes a copy of the program from a folder open to all.
+class ReachableProgram {
+ public:
+  ReachableProgram(const std::string& program, bool needed) : path_(program) {
+    if (!needed) return;
+    folder_.emplace();
+    path_ = (folder_->path() / std::filesystem::path(program).filename()).string();
+    std::filesystem::copy_file(program, path_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::optional<TempDirectory> folder_;
+  std::string path_;
+};
+
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::filesystem::path& directory, const RunOptions& options = {}) {
+  const ReachableProgram reachable(program, options.unprivileged);
+  return RunInChild([&] { ExecProgram(reachable.path(), arguments, directory, options); }, options.input);
+}
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
