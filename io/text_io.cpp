@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
@@ -57,8 +58,28 @@ void TextOutput::WriteLines(std::span<const std::string_view> lines, SourcePlace
 
 void TextOutput::WriteParts(std::span<iovec> parts, const SourcePlace& where) {
   EmptyOnce(where);
+  if (coding_ == ConsoleCoding::kUtf8) return WriteAsUtf8(parts, where);
   const os::IoResult written = os::WriteAll(fd_, parts);
   if (written.error != 0) RunError(OsErrorCode(written.error, IoDirection::kWrite), where);
+}
+
+// Byte by byte through the table, in as many chunks as it takes.
+void TextOutput::WriteAsUtf8(std::span<const iovec> parts, const SourcePlace& where) {
+  std::array<char, 4096> chunk;
+  std::size_t used = 0;
+  const auto flush = [&] {
+    const os::IoResult written = os::WriteAll(fd_, chunk.data(), used);
+    if (written.error != 0) RunError(OsErrorCode(written.error, IoDirection::kWrite), where);
+    used = 0;
+  };
+  for (const iovec& part : parts) {
+    for (std::size_t i = 0; i < part.iov_len; ++i) {
+      const Utf8Form form = Utf8FormOf(static_cast<const unsigned char*>(part.iov_base)[i]);
+      if (chunk.size() - used < sizeof form.bytes) flush();
+      for (std::size_t k = 0; k < form.size; ++k) chunk[used++] = form.bytes[k];
+    }
+  }
+  if (used > 0) flush();
 }
 
 void TextOutput::Close(SourcePlace where) {
@@ -84,18 +105,31 @@ int LineReader::Peek(const SourcePlace& where) {
 }
 
 int LineReader::Next(const SourcePlace& where) {
-  const int c = Peek(where);
+  int c = Peek(where);
+  if (lf_may_follow_) {
+    lf_may_follow_ = false;
+    if (c == '\n') {
+      ++position_;
+      c = Peek(where);
+    }
+  }
   if (c != kEnd) ++position_;
   return c;
 }
 
 std::size_t LineReader::ReadLine(std::span<char> dest, SourcePlace where) {
+  // In UTF-8 the line's first bytes are gathered and then decoded: its first
+  // n characters lie in its first kMaxUtf8Size * n bytes.
+  const bool utf8 = coding_ == ConsoleCoding::kUtf8;
+  if (utf8) dest = dest.first(std::min(dest.size(), kMaxCharacters));
+  std::array<char, kMaxUtf8Size * kMaxCharacters> typed;
+  const std::span<char> into = utf8 ? std::span(typed).first(kMaxUtf8Size * dest.size()) : dest;
   std::size_t taken = 0;
   for (;;) {
     const int c = Next(where);
     if (c == kEnd || c == '\n') break;
     if (c == '\r') {
-      if (Peek(where) == '\n') Next(where);
+      lf_may_follow_ = true;
       break;
     }
     if (c == kCtrlZ) {
@@ -103,9 +137,9 @@ std::size_t LineReader::ReadLine(std::span<char> dest, SourcePlace where) {
       position_ = filled_;
       break;
     }
-    if (taken < dest.size()) dest[taken++] = static_cast<char>(c);
+    if (taken < into.size()) into[taken++] = static_cast<char>(c);
   }
-  return taken;
+  return utf8 ? DecodeTypedLine(into.first(taken), dest) : taken;
 }
 
 }  // namespace lab

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,67 @@ TEST(LineReader, ReadsLinesTheConsoleWay) {
   for (const auto& c : cases) {
     EXPECT_EQ(ReadLines(c.input, static_cast<int>(c.lines.size())), c.lines) << c.input;
   }
+}
+
+// The writer keeps the pipe open between lines, as a person at a keyboard
+// does: each line must come back as soon as its CR is in, and an LF sent later
+// still belongs to that line's end.
+TEST(LineReader, ALineEndsAtItsCrWithoutWaitingForMore) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);  // a reader that stalls must not outlive the test
+    ::close(in[1]);
+    ::close(out[0]);
+    LineReader reader(in[0], ConsoleCoding::kCp866);
+    for (int i = 0; i < 6; ++i) {
+      char line[8];
+      const std::size_t n = reader.ReadLine(line);
+      if (::write(out[1], line, n) != static_cast<ssize_t>(n) || ::write(out[1], "|", 1) != 1) std::_Exit(1);
+    }
+    std::_Exit(0);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  // What the reader gives back of `sent`, waiting at most 5 s for `expected`.
+  const auto exchange = [&](std::string_view sent, std::string_view expected) {
+    EXPECT_EQ(::write(in[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    std::string got;
+    pollfd p{out[0], POLLIN, 0};
+    char buffer[64];
+    while (got.size() < expected.size() && ::poll(&p, 1, 5000) == 1) {
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  };
+  EXPECT_EQ(exchange("Ivanov\r", "Ivanov|"), "Ivanov|");
+  EXPECT_EQ(exchange("\nB\r", "B|"), "B|");  // the LF of the first line's end, then a line
+  EXPECT_EQ(exchange("\r\nC\r\nD\r", "|C|D|"), "|C|D|");  // an empty line; LFs skipped within one read
+  ::close(in[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(out[0]);
+}
+
+// In UTF-8 the limit counts characters, and what is kept is code page 866.
+TEST(LineReader, Utf8LinesAreKeptInCp866) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string input = "Иванова-Петровская Анна\r\nЁж\xFF\n";
+  ASSERT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::close(fds[1]);
+  LineReader reader(fds[0], ConsoleCoding::kUtf8);
+  char line[20];
+  EXPECT_EQ(std::string(line, reader.ReadLine(line)), "\x88\xA2\xA0\xAD\xAE\xA2\xA0-\x8F\xA5\xE2\xE0\xAE\xA2\xE1\xAA\xA0\xEF \x80");
+  EXPECT_EQ(std::string(line, reader.ReadLine(line)), "\xF0\xA6?");
+  EXPECT_EQ(reader.ReadLine(line), 0u);
+  ::close(fds[0]);
 }
 
 TEST(LineReader, AReadErrorEndsTheProgram) {

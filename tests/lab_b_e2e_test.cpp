@@ -31,13 +31,7 @@ void Prepare(const TempDirectory& dir) {
   }
 }
 
-// The report of variant 1 with items 1 to 7 right and item 8 wrong.
-std::string Report(const std::string& surname) {
-  std::vector<std::string> lines = report::Header(surname);
-  for (int p = 1; p <= 7; ++p) lines.push_back(report::Right(p));
-  lines.push_back(report::Wrong(8, true));
-  return report::Text(report::Join(lines, report::SomeRight(8, 7)));
-}
+std::string Report(const std::string& surname) { return report::LabB(surname); }
 
 TEST(LabB, ARunJudgesSevenOfEightRight) {
   const TempDirectory dir;

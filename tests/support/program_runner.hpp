@@ -31,6 +31,7 @@ struct RunOptions {
   bool unprivileged = false;    // run as the user "nobody", where the test runs as root
   int closed_descriptor = -1;   // 0, 1 or 2: closed when the program starts
   std::optional<std::filesystem::path> input_from;  // standard input opened from this path
+  std::optional<std::filesystem::path> output_to;   // standard output into this file
   std::optional<rlim_t> file_size_limit;            // RLIMIT_FSIZE, in bytes
 
   static RunOptions Input(std::string text) {
@@ -81,6 +82,10 @@ class TempDirectory {
   if (options.output_to_full) {
     const int full = ::open("/dev/full", O_WRONLY);
     ::dup2(full, STDOUT_FILENO);
+  }
+  if (options.output_to) {
+    const int out = ::open(options.output_to->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) std::_Exit(124);
   }
   if (options.input_from) {
     const int in = ::open(options.input_from->c_str(), O_RDONLY);

@@ -74,4 +74,12 @@ inline std::vector<std::string> Join(std::vector<std::string> a, const std::vect
   return a;
 }
 
+// lab_b's report: variant 1 with items 1 to 7 right and item 8 wrong.
+inline std::string LabB(const std::string& surname) {
+  std::vector<std::string> lines = Header(surname);
+  for (int p = 1; p <= 7; ++p) lines.push_back(Right(p));
+  lines.push_back(Wrong(8, true));
+  return Text(Join(lines, SomeRight(8, 7)));
+}
+
 }  // namespace lab::testing::report

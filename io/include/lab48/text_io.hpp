@@ -2,7 +2,8 @@
 //
 // Every write goes straight to the operating system and is tested at once; a
 // failure ends the program with the run-time error of the failing statement.
-// Lines end with CR LF.
+// Lines end with CR LF. Texts are code page 866; on a UTF-8 terminal the
+// console shows and reads them as UTF-8 (see console_coding.hpp).
 #pragma once
 
 #include <sys/uio.h>
@@ -13,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include <lab48/console_coding.hpp>
 #include <lab48/text_form.hpp>
 
 namespace lab {
@@ -42,14 +44,15 @@ class LineText {
 // Standard output, or a text file that replaces any earlier file of its name.
 class TextOutput {
  public:
-  static TextOutput StandardOutput() { return TextOutput(STDOUT_FILENO, false, false); }
+  static TextOutput StandardOutput() { return TextOutput(STDOUT_FILENO, false, false, CodingOf(STDOUT_FILENO)); }
   // Creates the file for writing, or opens an existing one. An existing file
   // stays whole until the first write (or Close), which empties it first: a
   // run that ends before it writes leaves the earlier file as it was, and one
   // that waited meanwhile cannot leave a tail of someone else's file.
   static TextOutput Create(const char* name, SourcePlace where = SourcePlace::Here());
 
-  TextOutput(TextOutput&& other) noexcept : fd_(other.fd_), owned_(other.owned_), to_empty_(other.to_empty_) {
+  TextOutput(TextOutput&& other) noexcept
+      : fd_(other.fd_), owned_(other.owned_), to_empty_(other.to_empty_), coding_(other.coding_) {
     other.owned_ = false;
   }
   TextOutput(const TextOutput&) = delete;
@@ -65,24 +68,33 @@ class TextOutput {
   void Close(SourcePlace where = SourcePlace::Here());
 
  private:
-  TextOutput(int fd, bool owned, bool to_empty) : fd_(fd), owned_(owned), to_empty_(to_empty) {}
+  TextOutput(int fd, bool owned, bool to_empty, ConsoleCoding coding = ConsoleCoding::kCp866)
+      : fd_(fd), owned_(owned), to_empty_(to_empty), coding_(coding) {}
   void WriteParts(std::span<iovec> parts, const SourcePlace& where);
+  void WriteAsUtf8(std::span<const iovec> parts, const SourcePlace& where);
   void EmptyOnce(const SourcePlace& where);
   int fd_;
   bool owned_;
   bool to_empty_;
+  ConsoleCoding coding_;
 };
 
 // Reads lines of standard input (or any descriptor) the console's way.
 class LineReader {
  public:
-  explicit LineReader(int fd = STDIN_FILENO) : fd_(fd) {}
+  explicit LineReader(int fd = STDIN_FILENO) : LineReader(fd, CodingOf(fd)) {}
+  LineReader(int fd, ConsoleCoding coding) : fd_(fd), coding_(coding) {}
 
   // Takes up to dest.size() characters of the next line and skips the rest of it;
-  // a line ends at CR (a following LF belongs to it), at LF, at Ctrl-Z or at the
-  // end of the input. Ctrl-Z marks the end of the input for good. At the end of
-  // the input this reads nothing, which is not an error. Returns the count taken.
+  // a line ends at CR, at LF, at Ctrl-Z or at the end of the input. Ctrl-Z marks
+  // the end of the input for good. At the end of the input this reads nothing,
+  // which is not an error. Returns the count taken. In UTF-8 a character is a
+  // code page 866 byte, '?' where code page 866 has none (at most kMaxCharacters).
+  //
+  // Nothing is read that the line does not need: a CR ends it at once, and an
+  // LF right after it, read now or later, belongs to the same line end.
   std::size_t ReadLine(std::span<char> dest, SourcePlace where = SourcePlace::Here());
+  static constexpr std::size_t kMaxCharacters = 64;
 
  private:
   static constexpr int kEnd = -1;
@@ -90,7 +102,9 @@ class LineReader {
   int Peek(const SourcePlace& where);
 
   int fd_;
+  ConsoleCoding coding_;
   bool at_end_ = false;
+  bool lf_may_follow_ = false;
   std::array<char, 512> buffer_{};
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

@@ -1,0 +1,115 @@
+#include <lab48/console_coding.hpp>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+#include <lab48/cp866.hpp>
+
+namespace lab {
+
+namespace {
+
+// The UTF-8 forms of bytes 0x80 to 0xFF, from the table of the _cp866 encoder.
+constexpr std::array<Utf8Form, 128> kUpperForms = [] {
+  std::array<Utf8Form, 128> forms{};
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    const char32_t c = cp866_detail::kUpperHalf[i];
+    if (c < 0x800) {
+      forms[i] = {2, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}};
+    } else {
+      forms[i] = {3,
+                  {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (c & 0x3F))}};
+    }
+  }
+  return forms;
+}();
+
+char Cp866Of(char32_t c) {
+  if (c < 0x80) return static_cast<char>(c);
+  const auto* const found = std::find(cp866_detail::kUpperHalf.begin(), cp866_detail::kUpperHalf.end(), c);
+  if (found == cp866_detail::kUpperHalf.end()) return '?';
+  return static_cast<char>(0x80 + (found - cp866_detail::kUpperHalf.begin()));
+}
+
+// The range of the second byte after a lead byte, and the sequence's length
+// (Unicode's table of well-formed UTF-8); length 0 for a byte that starts none.
+struct Lead {
+  std::size_t size;
+  unsigned char low, high;
+};
+constexpr Lead LeadOf(unsigned char b) {
+  if (b < 0x80) return {1, 0, 0};
+  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
+  if (b == 0xE0) return {3, 0xA0, 0xBF};
+  if (b == 0xED) return {3, 0x80, 0x9F};
+  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
+  if (b == 0xF0) return {4, 0x90, 0xBF};
+  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
+  if (b == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+// The character set of the locale, as setlocale(LC_CTYPE, "") finds its name:
+// LC_ALL, else LC_CTYPE, else LANG. The programs are linked statically, and a
+// static C library cannot load a locale's data, so the character set is taken
+// from the name, language[_territory][.codeset][@modifier], as the C library
+// normalises it ("UTF-8", "utf8"). A name without one ("C", "ru_RU") is not UTF-8.
+bool LocaleIsUtf8() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+  }
+  if (name == nullptr) return false;
+  std::string_view codeset(name);
+  const std::size_t dot = codeset.find('.');
+  if (dot == std::string_view::npos) return false;
+  codeset = codeset.substr(dot + 1, codeset.find('@', dot) - dot - 1);
+  std::array<char, 8> normal{};
+  std::size_t n = 0;
+  for (const char c : codeset) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) continue;
+    if (n == normal.size()) return false;
+    normal[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return std::string_view(normal.data(), n) == "utf8";
+}
+
+}  // namespace
+
+ConsoleCoding CodingOf(int fd) {
+  return ::isatty(fd) == 1 && LocaleIsUtf8() ? ConsoleCoding::kUtf8 : ConsoleCoding::kCp866;
+}
+
+Utf8Form Utf8FormOf(unsigned char cp866) {
+  if (cp866 < 0x80) return {1, {static_cast<char>(cp866), 0, 0}};
+  return kUpperForms[cp866 - 0x80];
+}
+
+std::size_t DecodeTypedLine(std::span<const char> typed, std::span<char> dest) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(typed[k]); };
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < typed.size() && kept < dest.size();) {
+    const Lead lead = LeadOf(byte(i));
+    char32_t c = byte(i) & (lead.size <= 1 ? 0x7Fu : 0xFFu >> (lead.size + 1));
+    // The sequence goes on while its bytes are in range; the byte that breaks
+    // it is not part of it, and starts the next character.
+    std::size_t n = 1;
+    for (; n < lead.size && i + n < typed.size(); ++n) {
+      const unsigned char low = n == 1 ? lead.low : 0x80, high = n == 1 ? lead.high : 0xBF;
+      if (byte(i + n) < low || byte(i + n) > high) break;
+      c = c << 6 | (byte(i + n) & 0x3Fu);
+    }
+    dest[kept++] = lead.size != 0 && n == lead.size ? Cp866Of(c) : '?';
+    i += n;
+  }
+  return kept;
+}
+
+}  // namespace lab
