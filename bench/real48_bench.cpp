@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -16,6 +17,16 @@ namespace lab {
 namespace {
 
 constexpr std::size_t kOperands = 1024;
+
+// Keeps a chain from being folded: its value must be in a register of its own
+// kind at each step, with nothing in between. (benchmark::DoNotOptimize lets
+// GCC 12 start a double chain from a stack slot that was never written.)
+inline void Opaque(double& x) { asm volatile("" : "+x"(x)); }
+inline void Opaque(Real48& x) {
+  double v = std::bit_cast<double>(x);
+  asm volatile("" : "+x"(v));
+  x = std::bit_cast<Real48>(v);
+}
 
 // Arguments in [lo, hi), as Real48 values, the same for both types.
 std::array<double, kOperands> Arguments(double lo, double hi, unsigned seed) {
@@ -63,7 +74,7 @@ void Latency(benchmark::State& state) {
       x = As<T>(1.5);
       n = 0;
     }
-    benchmark::DoNotOptimize(x);
+    Opaque(x);
   }
 }
 
@@ -117,7 +128,7 @@ void FunctionLatency(benchmark::State& state) {
   const T fold = As<T>(F::kFold);
   for (auto _ : state) {
     x = F::Of(x) + fold;
-    benchmark::DoNotOptimize(x);
+    Opaque(x);
   }
 }
 

@@ -18,6 +18,26 @@ int ProductTail(double a, double b, double p) { return SignOf(std::fma(a, b, -p)
 
 int QuotientTail(double a, double b, double q) { return SignOf(std::fma(-q, b, a)) * SignOf(b); }
 
+double SlowSum(double x, double y) {
+  const double s = x + y;
+  return RoundTo40(s, SumTail(x, y, s));
+}
+double SlowProduct(double x, double y) {
+  const double p = x * y;
+  return RoundTo40(p, ProductTail(x, y, p));
+}
+double SlowQuotient(double x, double y) {
+  const double q = x / y;
+  return RoundTo40(q, QuotientTail(x, y, q));
+}
+Real48 SlowSum(double x, double y, const char* file, unsigned line) { return Pack(SlowSum(x, y), {file, line}); }
+Real48 SlowProduct(double x, double y, const char* file, unsigned line) {
+  return Pack(SlowProduct(x, y), {file, line});
+}
+Real48 SlowQuotient(double x, double y, const char* file, unsigned line) {
+  return Pack(SlowQuotient(x, y), {file, line});
+}
+
 // The residual of a correctly rounded square root is exact as well.
 double RoundedSqrt(double x) {
   const double s = std::sqrt(x);
@@ -37,11 +57,10 @@ Real48 Real48::FromExtended(long double x, SourcePlace where) {
   return Pack(RoundTo40(hi, rest > 0 ? 1 : rest < 0 ? -1 : 0), where);
 }
 
-Real48 Sqrt(Real48 x, SourcePlace where) {
-  const double v = Access::Value(x);
-  if (v < 0) RunError(kInvalidFloatOperation, where);
-  if (v == 0) return x;
-  return Pack(real48_detail::RoundedSqrt(v), where);
+Real48 real48_detail::SlowSqrt(double x, const char* file, unsigned line) {
+  if (x < 0) RunError(kInvalidFloatOperation, {file, line});
+  if (x == 0) return Real48();
+  return Pack(real48_detail::RoundedSqrt(x), {file, line});
 }
 
 Real48 Int(Real48 x) { return Access::Make(std::trunc(Access::Value(x)) + 0.0); }  // + 0.0 turns -0 into 0

@@ -88,10 +88,6 @@ Quad InQuad(real48_detail::Function f, Quad x) {
   return 0;
 }
 
-// The smallest Real48 not below 127 ln 2 (88.0296919311...): |x| >= this is the
-// exponential's overflow, whatever the sign.
-constexpr Real48 kExpLimit = Real48::FromBytes({0x87, 0xE3, 0xC7, 0x33, 0x0F, 0x30});
-
 // sin x = x (1 - x^2/6 + ...) lies within a relative 2^-41 of x below this bound,
 // on x's side of zero: it rounds to x, or to zero at x = 2^-128.
 constexpr double kSinIsArgument = 0x1p-20;
@@ -118,21 +114,46 @@ constexpr double kSinIsArgument = 0x1p-20;
   return RoundWide(widest);
 }
 
-template <real48_detail::Function F>
-Real48 Evaluate(Real48 x, const SourcePlace& where) {
-  const double v = real48_detail::Access::Value(x);
-  const double y = InDouble<F>(v);
-  double rounded = 0;
-  if (real48_detail::QuickRound<kDoubleUlps>(y, rounded)) [[likely]] return real48_detail::Access::Make(rounded);
-  return real48_detail::Pack(Refine(F, v, y, 0), where);
-}
-
 }  // namespace
 
 namespace real48_detail {
 
 double EvaluateFrom(Function f, double x, int first_stage) {
   if (first_stage > 0) return Refine(f, x, 0, first_stage);
+  if (f == Function::kExp && std::fabs(x) >= kExpLimit) {
+    // Beyond what Exp accepts, the values themselves: overflow, or zero below.
+    const double y = InDouble<Function::kExp>(x);
+    return IsQuickWithin(y) ? RoundAway(y) : Refine(f, x, y, 0);
+  }
+  const Real48 v = Real48::FromDouble(x);
+  switch (f) {
+    case Function::kSin: return Sin(v).ToDouble();
+    case Function::kCos: return Cos(v).ToDouble();
+    case Function::kLn: return Ln(v).ToDouble();
+    case Function::kExp: return Exp(v).ToDouble();
+  }
+  return 0;
+}
+
+Real48 SlowFunction(Function f, double x, const char* file, unsigned line) {
+  const SourcePlace where{file, line};
+  switch (f) {
+    case Function::kSin:
+      // Also sin 0 = 0 exactly: the tail then has no sign.
+      if (std::fabs(x) < kSinIsArgument) return Access::Make(RoundTo40(x, -SignOf(x)));
+      break;
+    case Function::kCos:
+      if (x == 0) return Real48(1);
+      break;
+    case Function::kLn:
+      if (x <= 0) RunError(kInvalidFloatOperation, where);
+      if (x == 1) return Real48();
+      break;
+    case Function::kExp:
+      if (std::fabs(x) >= kExpLimit) RunError(kFloatOverflow, where);
+      if (x == 0) return Real48(1);
+      break;
+  }
   double y = 0;
   switch (f) {
     case Function::kSin: y = InDouble<Function::kSin>(x); break;
@@ -140,36 +161,9 @@ double EvaluateFrom(Function f, double x, int first_stage) {
     case Function::kLn: y = InDouble<Function::kLn>(x); break;
     case Function::kExp: y = InDouble<Function::kExp>(x); break;
   }
-  double rounded = 0;
-  return real48_detail::QuickRound<kDoubleUlps>(y, rounded) ? rounded : Refine(f, x, y, 0);
+  return Pack(Refine(f, x, y, 0), where);
 }
 
 }  // namespace real48_detail
-
-Real48 Sin(Real48 x) {
-  const double v = real48_detail::Access::Value(x);
-  if (std::fabs(v) < kSinIsArgument) {
-    // Also sin 0 = 0 exactly: the tail then has no sign.
-    return real48_detail::Access::Make(real48_detail::RoundTo40(v, -real48_detail::SignOf(v)));
-  }
-  return Evaluate<real48_detail::Function::kSin>(x, SourcePlace::Here());
-}
-
-Real48 Cos(Real48 x) {
-  if (x == Real48()) return Real48(1);
-  return Evaluate<real48_detail::Function::kCos>(x, SourcePlace::Here());
-}
-
-Real48 Ln(Real48 x, SourcePlace where) {
-  if (x <= Real48()) [[unlikely]] RunError(kInvalidFloatOperation, where);
-  if (x == Real48(1)) [[unlikely]] return Real48();
-  return Evaluate<real48_detail::Function::kLn>(x, where);
-}
-
-Real48 Exp(Real48 x, SourcePlace where) {
-  if (Abs(x) >= kExpLimit) [[unlikely]] RunError(kFloatOverflow, where);
-  if (x == Real48()) [[unlikely]] return Real48(1);
-  return Evaluate<real48_detail::Function::kExp>(x, where);
-}
 
 }  // namespace lab

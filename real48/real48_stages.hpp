@@ -2,13 +2,14 @@
 // each wider stage can be checked on its own.
 #pragma once
 
+#include <lab48/real48.hpp>
+
 namespace lab::real48_detail {
 
-enum class Function { kSin, kCos, kLn, kExp };
-
-// The Real48 value nearest to f(x) (kOverflow above the range), starting at stage
-// 0 (double), 1 (long double) or 2 (__float128). x is a Real48 value other than
-// the trivial arguments that the public functions answer themselves.
+// The Real48 value nearest to f(x), starting at stage 0 (the public function
+// itself: the double function, then the wider ones), 1 (long double) or 2
+// (__float128). x is a Real48 value inside the function's domain; from stage 1
+// on, other than the trivial arguments.
 double EvaluateFrom(Function f, double x, int first_stage);
 
 }  // namespace lab::real48_detail

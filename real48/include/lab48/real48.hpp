@@ -14,6 +14,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <compare>
 #include <cstdint>
 #include <limits>
@@ -81,6 +82,70 @@ inline double RoundTo40Lazy(double hi, TailSign tail_sign) {
   if (QuickRound(hi, rounded)) [[likely]] return rounded;
   return RoundTo40(hi, tail_sign());
 }
+
+// --- The common path of + - * / ----------------------------------------------------
+//
+// hi, the double nearest to the exact result, rounds as the exact result does
+// unless its dropped bits are exactly the half-way pattern and hi is not exact:
+// ties away from zero need only the first dropped bit, and hi has the exact
+// result's first dropped bit whenever it is not half-way. So the common path
+// adds half a unit and cuts, with one test that is almost never taken: hi near
+// either end of the range, or half-way and possibly inexact. Everything else
+// goes to a cold routine that computes the remainder's sign and calls RoundTo40.
+
+#define LAB_REAL48_HOT inline __attribute__((always_inline))
+
+LAB_REAL48_HOT std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// Above 2^-128 and below the half-way point under 2^127: no rounding of a value
+// here leaves the range.
+LAB_REAL48_HOT bool InsideRange(std::uint64_t bits) {
+  constexpr std::uint64_t kFastSpan = kLimitBits - kHalf - kMinBits - 1;
+  return (bits & ~kSignBit) - kMinBits - 1 < kFastSpan;
+}
+
+LAB_REAL48_HOT bool IsHalfWay(std::uint64_t bits) { return (bits & kDroppedMask) == kHalf; }
+
+// Half a unit added to the magnitude carries into the kept bits exactly when the
+// dropped ones are half or more; a carry out of the significand steps the exponent.
+// On x86-64 the integer steps run in the floating-point register itself, so that
+// a chain of operations never moves its value to a general register and back.
+LAB_REAL48_HOT double RoundAway(double hi) {
+#if defined(__SSE2__) && defined(__GNUC__)
+  // In assembly, so that the unused upper half of the register is left alone.
+  alignas(16) static constexpr std::uint64_t kAdd[2] = {kHalf, 0}, kKeep[2] = {~kDroppedMask, 0};
+  asm("paddq %[add], %[v]\n\tpand %[keep], %[v]" : [v] "+x"(hi) : [add] "m"(kAdd), [keep] "m"(kKeep));
+  return hi;
+#else
+  return std::bit_cast<double>((Bits(hi) + kHalf) & ~kDroppedMask);
+#endif
+}
+
+// Whether the common path takes s = fl(x + y), or p or q, the double product or
+// quotient. A half-way s is taken unless the exact sum lies below it in
+// magnitude: TwoSum's remainder, with a sign opposite to s. Its few additions
+// decide only the branch, so a chain of sums does not wait for them. (Products
+// and quotients are rarely half-way: only short significands make exact ones.)
+LAB_REAL48_HOT bool SumIsQuick(double x, double y, double s) {
+  const double y_part = s - x;
+  const double x_part = s - y_part;
+  const double rest = (x - x_part) + (y - y_part);
+  const std::uint64_t bits = Bits(s);
+  return InsideRange(bits) & !(IsHalfWay(bits) & (rest * s < 0));
+}
+LAB_REAL48_HOT bool IsQuick(double hi) {
+  const std::uint64_t bits = Bits(hi);
+  return InsideRange(bits) & !IsHalfWay(bits);
+}
+
+// The cold side: the rounded result with the remainder's sign (kOverflow above
+// the range), and the same as a Real48 that stops the program on overflow.
+[[gnu::cold]] double SlowSum(double x, double y);
+[[gnu::cold]] double SlowProduct(double x, double y);
+[[gnu::cold]] double SlowQuotient(double x, double y);
+[[gnu::cold, gnu::noinline]] Real48 SlowSum(double x, double y, const char* file, unsigned line);
+[[gnu::cold, gnu::noinline]] Real48 SlowProduct(double x, double y, const char* file, unsigned line);
+[[gnu::cold, gnu::noinline]] Real48 SlowQuotient(double x, double y, const char* file, unsigned line);
 
 constexpr int SignOf(double x) { return (x > 0) - (x < 0); }
 
@@ -179,78 +244,58 @@ inline Real48 Pack(double rounded, const SourcePlace& where) {
   return Access::Make(rounded);
 }
 
-// Rounds hi, the nearest double to an exact result, as RoundTo40Lazy does;
-// overflow is possible only off the common path, so only that path checks it.
-template <class TailSign>
-inline Real48 Finish(double hi, TailSign tail_sign, const SourcePlace& where) {
-  double rounded;
-  if (QuickRound(hi, rounded)) [[likely]] return Access::Make(rounded);
-  return Pack(RoundTo40(hi, tail_sign()), where);
-}
-
 // Sign of (a + b) - s for s = fl(a + b): Knuth's TwoSum, exact for any doubles.
-// Inline, unlike the others: sums of values of like magnitude often land on an
-// exact half-way pattern, which needs it.
 inline int SumTail(double a, double b, double s) {
   const double b_part = s - a;
   const double a_part = s - b_part;
   return SignOf((a - a_part) + (b - b_part));
 }
 
-// Out of line: products and quotients are rarely half-way patterns.
 int ProductTail(double a, double b, double p);   // sign of a*b - p
 int QuotientTail(double a, double b, double q);  // sign of a/b - q
 
-// The four operations as their rounded results (kOverflow above the range), in
-// a form shared by the operators below and by the tests. `Result` is either
-// Finish, for a Real48, or RoundTo40Lazy, for the bare double.
-template <class Result>
-auto Sum(double x, double y, Result result) {
+// The four operations as bare rounded doubles (kOverflow above the range), on
+// the same two paths as the operators below; for the tests.
+inline double RoundedSum(double x, double y) {
   const double s = x + y;
-  return result(s, [&] { return SumTail(x, y, s); });
+  return SumIsQuick(x, y, s) ? RoundAway(s) : SlowSum(x, y);
 }
-
-template <class Result>
-auto Product(double x, double y, Result result) {
+inline double RoundedProduct(double x, double y) {
   const double p = x * y;
-  return result(p, [&] { return ProductTail(x, y, p); });
+  return IsQuick(p) ? RoundAway(p) : SlowProduct(x, y);
 }
-
-template <class Result>
-auto Quotient(double x, double y, Result result) {  // y != 0
+inline double RoundedQuotient(double x, double y) {  // y != 0
   const double q = x / y;
-  return result(q, [&] { return QuotientTail(x, y, q); });
+  return IsQuick(q) ? RoundAway(q) : SlowQuotient(x, y);
 }
-
-// The results as bare doubles.
-inline constexpr auto kBare = [](double hi, auto tail_sign) { return RoundTo40Lazy(hi, tail_sign); };
-inline double RoundedSum(double x, double y) { return Sum(x, y, kBare); }
-inline double RoundedProduct(double x, double y) { return Product(x, y, kBare); }
-inline double RoundedQuotient(double x, double y) { return Quotient(x, y, kBare); }
 double RoundedSqrt(double x);  // x > 0
-
-// The results as Real48 values, failing at `where`.
-inline auto Finished(const SourcePlace& where) {
-  return [&where](double hi, auto tail_sign) { return Finish(hi, tail_sign, where); };
-}
 
 }  // namespace real48_detail
 
-inline Real48 operator+(Real48 a, Real48Operand b) {
-  return real48_detail::Sum(a.value_, b.value.value_, real48_detail::Finished(b.where));
+LAB_REAL48_HOT Real48 operator+(Real48 a, Real48Operand b) {
+  const double x = a.value_, y = b.value.value_, s = x + y;
+  if (real48_detail::SumIsQuick(x, y, s)) [[likely]] return Real48(real48_detail::RoundAway(s));
+  return real48_detail::SlowSum(x, y, b.where.file, b.where.line);
 }
 
-inline Real48 operator-(Real48 a, Real48Operand b) {
-  return real48_detail::Sum(a.value_, -b.value.value_, real48_detail::Finished(b.where));
+LAB_REAL48_HOT Real48 operator-(Real48 a, Real48Operand b) {
+  const double x = a.value_, y = -b.value.value_, s = x + y;
+  if (real48_detail::SumIsQuick(x, y, s)) [[likely]] return Real48(real48_detail::RoundAway(s));
+  return real48_detail::SlowSum(x, y, b.where.file, b.where.line);
 }
 
-inline Real48 operator*(Real48 a, Real48Operand b) {
-  return real48_detail::Product(a.value_, b.value.value_, real48_detail::Finished(b.where));
+LAB_REAL48_HOT Real48 operator*(Real48 a, Real48Operand b) {
+  const double x = a.value_, y = b.value.value_, p = x * y;
+  if (real48_detail::IsQuick(p)) [[likely]] return Real48(real48_detail::RoundAway(p));
+  return real48_detail::SlowProduct(x, y, b.where.file, b.where.line);
 }
 
-inline Real48 operator/(Real48 a, Real48Operand b) {
-  if (b.value.value_ == 0) [[unlikely]] RunError(kDivisionByZero, b.where);
-  return real48_detail::Quotient(a.value_, b.value.value_, real48_detail::Finished(b.where));
+LAB_REAL48_HOT Real48 operator/(Real48 a, Real48Operand b) {
+  const double x = a.value_, y = b.value.value_;
+  if (y == 0) [[unlikely]] RunError(kDivisionByZero, b.where);
+  const double q = x / y;
+  if (real48_detail::IsQuick(q)) [[likely]] return Real48(real48_detail::RoundAway(q));
+  return real48_detail::SlowQuotient(x, y, b.where.file, b.where.line);
 }
 
 inline Real48 Sqr(Real48 x, SourcePlace where = SourcePlace::Here()) {
@@ -259,11 +304,77 @@ inline Real48 Sqr(Real48 x, SourcePlace where = SourcePlace::Here()) {
 
 // The standard functions, each the Real48 nearest to the true value.
 Real48 Sqrt(Real48 x, SourcePlace where = SourcePlace::Here());  // 207 if x < 0
-Real48 Sin(Real48 x);                                                                  // radians
-Real48 Cos(Real48 x);                                                                  // radians
-Real48 Ln(Real48 x, SourcePlace where = SourcePlace::Here());    // 207 if x <= 0
+Real48 Sin(Real48 x);                                             // radians
+Real48 Cos(Real48 x);                                             // radians
+Real48 Ln(Real48 x, SourcePlace where = SourcePlace::Here());     // 207 if x <= 0
 // 205 when |x| >= 127 ln 2, whatever the sign of x.
 Real48 Exp(Real48 x, SourcePlace where = SourcePlace::Here());
+
+namespace real48_detail {
+
+// The functions' common path, inline: the double function of the C library, whose
+// result lies within kFunctionUlps units of the true value, gives the rounding
+// when every value that near rounds alike. All else, the run-time errors, the
+// trivial arguments and the wider stages, is out of line.
+enum class Function { kSin, kCos, kLn, kExp };
+inline constexpr std::uint64_t kFunctionUlps = 4;
+
+LAB_REAL48_HOT bool IsQuickWithin(double hi) {
+  const std::uint64_t bits = Bits(hi);
+  return InsideRange(bits) & ((bits & kDroppedMask) - (kHalf - kFunctionUlps) > 2 * kFunctionUlps);
+}
+
+[[gnu::cold, gnu::noinline]] Real48 SlowFunction(Function f, double x, const char* file, unsigned line);
+[[gnu::cold, gnu::noinline]] Real48 SlowSqrt(double x, const char* file, unsigned line);
+
+// The smallest Real48 not below 127 ln 2 (88.0296919311...): the exponential of
+// an argument of this magnitude or more overflows.
+inline constexpr double kExpLimit = Real48::FromBytes({0x87, 0xE3, 0xC7, 0x33, 0x0F, 0x30}).ToDouble();
+
+}  // namespace real48_detail
+
+LAB_REAL48_HOT Real48 Sqrt(Real48 x, SourcePlace where) {
+  const double v = real48_detail::Access::Value(x);
+  if (v > 0) [[likely]] {
+    const double s = std::sqrt(v);
+    // No square root of a Real48 is an exact half-way case, and none is near the range's ends.
+    if (real48_detail::IsQuick(s)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(s));
+  }
+  return real48_detail::SlowSqrt(v, where.file, where.line);
+}
+
+LAB_REAL48_HOT Real48 Sin(Real48 x) {
+  const double v = real48_detail::Access::Value(x);
+  const double y = std::sin(v);
+  if (real48_detail::IsQuickWithin(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  return real48_detail::SlowFunction(real48_detail::Function::kSin, v, __builtin_FILE(), __builtin_LINE());
+}
+
+LAB_REAL48_HOT Real48 Cos(Real48 x) {
+  const double v = real48_detail::Access::Value(x);
+  const double y = std::cos(v);
+  if (real48_detail::IsQuickWithin(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  return real48_detail::SlowFunction(real48_detail::Function::kCos, v, __builtin_FILE(), __builtin_LINE());
+}
+
+LAB_REAL48_HOT Real48 Ln(Real48 x, SourcePlace where) {
+  const double v = real48_detail::Access::Value(x);
+  if (v > 0) [[likely]] {
+    // ln 1 = 0 is left to the cold side: zero is outside the quick range.
+    const double y = std::log(v);
+    if (real48_detail::IsQuickWithin(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  }
+  return real48_detail::SlowFunction(real48_detail::Function::kLn, v, where.file, where.line);
+}
+
+LAB_REAL48_HOT Real48 Exp(Real48 x, SourcePlace where) {
+  const double v = real48_detail::Access::Value(x);
+  if (std::fabs(v) < real48_detail::kExpLimit) [[likely]] {
+    const double y = std::exp(v);
+    if (real48_detail::IsQuickWithin(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  }
+  return real48_detail::SlowFunction(real48_detail::Function::kExp, v, where.file, where.line);
+}
 
 // Integer part and fractional part (both exact, with the sign of x), and
 // truncation toward zero, run-time error 207 when |x| >= 2^31.
