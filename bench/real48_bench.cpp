@@ -78,10 +78,24 @@ void Latency(benchmark::State& state) {
   }
 }
 
+// The operands and results of a throughput run. Arrays 8 KiB apart would meet in
+// the same place of every 4 KiB page, and their loads would wait for the
+// stores of the other ("4K aliasing"), by chance of where the stack lies; the
+// gaps keep them apart.
+template <class T>
+struct Lanes {
+  alignas(64) std::array<T, kOperands> x{};
+  std::array<T, 8> gap1{};
+  std::array<T, kOperands> y{};
+  std::array<T, 16> gap2{};
+  std::array<T, kOperands> r{};
+};
+
 template <class T, class Op>
 void Throughput(benchmark::State& state) {
   const auto a = Arguments(0.5, 2, 1), b = Arguments(0.5, 2, 2);
-  std::array<T, kOperands> x{}, y{}, r{};
+  Lanes<T> lanes;
+  auto& [x, gap1, y, gap2, r] = lanes;
   for (std::size_t i = 0; i < kOperands; ++i) {
     x[i] = As<T>(a[i]);
     y[i] = As<T>(b[i]);
@@ -135,7 +149,8 @@ void FunctionLatency(benchmark::State& state) {
 template <class T, class F>
 void FunctionThroughput(benchmark::State& state) {
   const auto a = Arguments(0.125, 4, 3);
-  std::array<T, kOperands> x{}, r{};
+  Lanes<T> lanes;
+  auto& [x, gap1, y, gap2, r] = lanes;
   for (std::size_t i = 0; i < kOperands; ++i) x[i] = As<T>(a[i]);
   for (auto _ : state) {
     for (std::size_t i = 0; i < kOperands; ++i) r[i] = F::Of(x[i]);

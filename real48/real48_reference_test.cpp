@@ -148,8 +148,20 @@ class Mismatches {
   long count_ = 0;
 };
 
-void CheckBinary(const char* what, std::uint64_t seed, double (*mine)(double, double),
-                 int (*theirs)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t)) {
+// What the operator gives, called as a program calls it; where it would stop
+// the program (overflow), the bare double of the same two paths.
+double ByOperator(char op, double x, double y, double expected) {
+  const Real48 a = Real48::FromDouble(x), b = Real48::FromDouble(y);
+  switch (op) {
+    case '+': return expected == kOverflow ? real48_detail::RoundedSum(x, y) : (a + b).ToDouble();
+    case '-': return expected == kOverflow ? real48_detail::RoundedSum(x, -y) : (a - b).ToDouble();
+    case '*': return expected == kOverflow ? real48_detail::RoundedProduct(x, y) : (a * b).ToDouble();
+    default: return expected == kOverflow ? real48_detail::RoundedQuotient(x, y) : (a / b).ToDouble();
+  }
+}
+
+void CheckBinary(char op, std::uint64_t seed, int (*theirs)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t)) {
+  const char what[] = {op, '\0'};
   Operands operands(seed);
   Mismatches mismatches(what);
   for (long i = 0; i < kCases; ++i) {
@@ -157,26 +169,15 @@ void CheckBinary(const char* what, std::uint64_t seed, double (*mine)(double, do
     if (y == 0) continue;
     Mpfr a(x, 53), b(y, 53);
     const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return theirs(rop, a.get(), b.get(), rnd); });
-    mismatches.Check(mine(x, y), expected, x, y);
+    mismatches.Check(ByOperator(op, x, y, expected), expected, x, y);
   }
   EXPECT_EQ(mismatches.count(), 0);
 }
 
-TEST(Real48AgainstMpfr, Addition) {
-  CheckBinary("+", 1, real48_detail::RoundedSum, mpfr_add);
-}
-
-TEST(Real48AgainstMpfr, Subtraction) {
-  CheckBinary("-", 2, [](double x, double y) { return real48_detail::RoundedSum(x, -y); }, mpfr_sub);
-}
-
-TEST(Real48AgainstMpfr, Multiplication) {
-  CheckBinary("*", 3, real48_detail::RoundedProduct, mpfr_mul);
-}
-
-TEST(Real48AgainstMpfr, Division) {
-  CheckBinary("/", 4, real48_detail::RoundedQuotient, mpfr_div);
-}
+TEST(Real48AgainstMpfr, Addition) { CheckBinary('+', 1, mpfr_add); }
+TEST(Real48AgainstMpfr, Subtraction) { CheckBinary('-', 2, mpfr_sub); }
+TEST(Real48AgainstMpfr, Multiplication) { CheckBinary('*', 3, mpfr_mul); }
+TEST(Real48AgainstMpfr, Division) { CheckBinary('/', 4, mpfr_div); }
 
 TEST(Real48AgainstMpfr, SquareAndSquareRoot) {
   Operands operands(5);
@@ -184,8 +185,9 @@ TEST(Real48AgainstMpfr, SquareAndSquareRoot) {
   for (long i = 0; i < kCases; ++i) {
     const double x = operands.Pair(i).first;
     Mpfr a(x, 53);
-    square.Check(real48_detail::RoundedProduct(x, x),
-                 Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_sqr(rop, a.get(), rnd); }), x);
+    const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_sqr(rop, a.get(), rnd); });
+    square.Check(expected == kOverflow ? real48_detail::RoundedProduct(x, x) : Sqr(Real48::FromDouble(x)).ToDouble(),
+                 expected, x);
     // Square roots over the range, and of squares of short significands and
     // their neighbours.
     double r = std::fabs(x);
@@ -195,7 +197,7 @@ TEST(Real48AgainstMpfr, SquareAndSquareRoot) {
     }
     if (r == 0) continue;
     Mpfr b(r, 53);
-    root.Check(real48_detail::RoundedSqrt(r),
+    root.Check(Sqrt(Real48::FromDouble(r)).ToDouble(),
                Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_sqrt(rop, b.get(), rnd); }), r);
   }
   EXPECT_EQ(square.count(), 0);

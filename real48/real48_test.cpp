@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include <lab48/real48.hpp>
@@ -135,6 +136,109 @@ TEST(Real48Arithmetic, ExactResultsRoundOnceNotTwice) {
   EXPECT_EQ((Real48(1) / Real48(3)).ToDouble(), 0x1.5555555556p-2);
   EXPECT_EQ((Real48(2) / Real48(3)).ToDouble(), 0x1.5555555556p-1);
   EXPECT_EQ((Real48(-7) / Real48(2)).ToDouble(), -3.5);
+}
+
+// Every way through the operators' rounding: the common path, and each reason to
+// leave it. Each case names its way and is held to it, so that a change of the
+// paths cannot leave one of them untested.
+TEST(Real48Arithmetic, EachRoundingPathIsReached) {
+  using real48_detail::IsQuick;
+  using real48_detail::kOverflow;
+  using real48_detail::SumIsQuick;
+  constexpr double kMax = 0x1.fffffffffep126;
+  const struct {
+    const char* path;
+    char op;
+    double x, y, expected;
+    bool quick;
+  } cases[] = {
+      {"sum, not half-way", '+', 1, 0x1p-20, 1 + 0x1p-20, true},
+      {"sum, half-way and exact: away from zero", '+', 1, 0x1p-40, 1 + 0x1p-39, true},
+      {"sum, half-way with the rest beyond it", '+', 1, 0x1.0000000002p-40, 1 + 0x1p-39, true},
+      {"sum, half-way with the rest short of it", '+', 1, 0x1.fffffffffep-41, 1, false},
+      {"sum, the same, negative", '+', -1, -0x1.fffffffffep-41, -1, false},
+      {"sum, cancelled to zero", '+', 1.5, -1.5, 0, false},
+      {"sum, below the range", '+', 0x1.0000000002p-127, -0x1p-127, 0, false},
+      {"sum, the smallest magnitude", '+', 0x1p-127, -0x1p-128, 0x1p-128, false},
+      {"sum, rounded up out of the range", '+', kMax, 0x1p86, kOverflow, false},
+      {"sum, the largest magnitude", '+', kMax, 0x1p80, kMax, true},
+      {"product, not half-way", '*', 1.5, 1.25, 1.875, true},
+      {"product, half-way and exact", '*', 1 + 0x1p-20, 1 + 0x1p-20, 1 + 0x1p-19 + 0x1p-39, false},
+      {"product, half-way with the rest short of it", '*', 1 + 0x1p-20, 1 + 0x1p-20 - 0x1p-39,
+       1 + 0x1p-19 - 0x1p-39, false},
+      {"product, half-way with the rest beyond it", '*', 1 + 0x1p-20, 1 + 0x1p-20 + 0x1p-39,
+       1 + 0x1p-19 + 0x1p-38, false},
+      {"product, below the range", '*', 0x1p-100, 0x1p-100, 0, false},
+      {"product, above the range", '*', 0x1p100, 0x1p100, kOverflow, false},
+      {"quotient, not half-way", '/', 1, 3, 0x1.5555555556p-2, true},
+      {"quotient, below the range", '/', 0x1p-100, 0x1p100, 0, false},
+      {"quotient, above the range", '/', 0x1p100, 0x1p-100, kOverflow, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Real48 x = FromDoubleExact(c.x), y = FromDoubleExact(c.y);
+    double rounded = 0;
+    bool quick = false;
+    // The operators themselves, where they do not stop the program.
+    std::function<Real48()> by_operator;
+    switch (c.op) {
+      case '+':
+        rounded = real48_detail::RoundedSum(c.x, c.y);
+        quick = SumIsQuick(c.x, c.y, c.x + c.y);
+        by_operator = [&] { return x + y; };
+        break;
+      case '*':
+        rounded = real48_detail::RoundedProduct(c.x, c.y);
+        quick = IsQuick(c.x * c.y);
+        by_operator = [&] { return x * y; };
+        break;
+      default:
+        rounded = real48_detail::RoundedQuotient(c.x, c.y);
+        quick = IsQuick(c.x / c.y);
+        by_operator = [&] { return x / y; };
+        break;
+    }
+    EXPECT_EQ(rounded, c.expected);
+    EXPECT_EQ(quick, c.quick);
+    if (c.expected == kOverflow) {
+      EXPECT_EQ(testing::RunInChild([&] { (void)by_operator(); }).exit_status, 205);
+    } else {
+      EXPECT_EQ(by_operator().ToDouble(), c.expected);
+    }
+  }
+}
+
+extern "C" __float128 sqrtq(__float128);
+
+// A quadruple-precision value rounded once to a Real48.
+double RoundedOnce(__float128 v) {
+  const double hi = static_cast<double>(v);
+  const __float128 rest = v - hi;
+  return real48_detail::RoundTo40(hi, rest > 0 ? 1 : rest < 0 ? -1 : 0);
+}
+
+// Quotients and square roots are never exactly half-way, but their double often
+// is: found by search, each is held to the quadruple-precision result rounded
+// once. (A quotient of two 40-bit values lies at least 2^-80 from a half-way
+// point, relatively, and a root at least about as far: 113 bits see past it.)
+TEST(Real48Arithmetic, HalfWayQuotientsAndRootsTakeTheirRest) {
+  int quotients = 0, roots = 0;
+  std::mt19937_64 random(48);
+  const auto any = [&] { return 1 + static_cast<double>(random() >> 25) * 0x1p-39; };  // a Real48 in [1, 2)
+  for (int i = 0; i < 2000000 && (quotients < 20 || roots < 20); ++i) {
+    const double x = any(), y = any();
+    if (quotients < 20 && !real48_detail::IsQuick(x / y)) {
+      ++quotients;
+      EXPECT_EQ((FromDoubleExact(x) / FromDoubleExact(y)).ToDouble(), RoundedOnce(static_cast<__float128>(x) / y))
+          << x << " / " << y;
+    }
+    if (roots < 20 && !real48_detail::IsQuick(std::sqrt(x))) {
+      ++roots;
+      EXPECT_EQ(Sqrt(FromDoubleExact(x)).ToDouble(), RoundedOnce(sqrtq(x))) << x;
+    }
+  }
+  EXPECT_EQ(quotients, 20);
+  EXPECT_EQ(roots, 20);
 }
 
 TEST(Real48Encoding, ExtendedValuesRoundOnce) {
