@@ -8,8 +8,9 @@ namespace lab::real48_detail {
 
 // The Real48 value nearest to f(x), starting at stage 0 (the public function
 // itself: the double function, then the wider ones), 1 (long double) or 2
-// (__float128). x is a Real48 value inside the function's domain; from stage 1
-// on, other than the trivial arguments.
+// (__float128). x is a Real48 value inside the function's domain; for the
+// exponential also beyond Exp's limit (kOverflow above the range, zero below
+// it); from stage 1 on, not a trivial argument.
 double EvaluateFrom(Function f, double x, int first_stage);
 
 }  // namespace lab::real48_detail

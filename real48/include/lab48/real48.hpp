@@ -131,11 +131,13 @@ LAB_REAL48_HOT bool SumIsQuick(double x, double y, double s) {
   const double x_part = s - y_part;
   const double rest = (x - x_part) + (y - y_part);
   const std::uint64_t bits = Bits(s);
-  return InsideRange(bits) & !(IsHalfWay(bits) & (rest * s < 0));
+  // Both tests made and joined without a branch: half-way sums are common.
+  const int shrinking_tie = int{IsHalfWay(bits)} & int{rest * s < 0};
+  return InsideRange(bits) && shrinking_tie == 0;
 }
 LAB_REAL48_HOT bool IsQuick(double hi) {
   const std::uint64_t bits = Bits(hi);
-  return InsideRange(bits) & !IsHalfWay(bits);
+  return InsideRange(bits) && !IsHalfWay(bits);
 }
 
 // The cold side: the rounded result with the remainder's sign (kOverflow above
@@ -321,7 +323,7 @@ inline constexpr std::uint64_t kFunctionUlps = 4;
 
 LAB_REAL48_HOT bool IsQuickWithin(double hi) {
   const std::uint64_t bits = Bits(hi);
-  return InsideRange(bits) & ((bits & kDroppedMask) - (kHalf - kFunctionUlps) > 2 * kFunctionUlps);
+  return InsideRange(bits) && (bits & kDroppedMask) - (kHalf - kFunctionUlps) > 2 * kFunctionUlps;
 }
 
 [[gnu::cold, gnu::noinline]] Real48 SlowFunction(Function f, double x, const char* file, unsigned line);
