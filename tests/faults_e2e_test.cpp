@@ -32,10 +32,7 @@ const std::string kSurnames = "Ivanov\r\n\r\n";
 
 // A folder as lab_b needs it: the eight data files, and an earlier report.
 void Prepare(const TempDirectory& dir) {
-  for (const auto& [nc, kc] : std::vector<std::pair<int, int>>{
-           {10, 8}, {15, 8}, {6, 50}, {7, 12}, {1, 10}, {11, 15}, {11, 24}, {6, 49}}) {
-    ASSERT_EQ(RunProgram(FILLGEN_PATH, {std::to_string(nc), std::to_string(kc)}, dir.path()).exit_status, 0);
-  }
+  ASSERT_TRUE(testing::WriteLabBDataFiles(FILLGEN_PATH, dir.path()));
   testing::WriteFile(dir / "rezr.pas", kEarlierReport);
 }
 

@@ -30,12 +30,7 @@ using testing::Utf8;
 const std::vector<std::string> kUtf8Terminal = {"LC_ALL=C.UTF-8"};
 const std::vector<std::string> kPlainTerminal = {"LC_ALL=C"};
 
-void Prepare(const TempDirectory& dir) {
-  for (const auto& [nc, kc] : std::vector<std::pair<int, int>>{
-           {10, 8}, {15, 8}, {6, 50}, {7, 12}, {1, 10}, {11, 15}, {11, 24}, {6, 49}}) {
-    ASSERT_EQ(RunProgram(FILLGEN_PATH, {std::to_string(nc), std::to_string(kc)}, dir.path()).exit_status, 0);
-  }
-}
+void Prepare(const TempDirectory& dir) { ASSERT_TRUE(testing::WriteLabBDataFiles(FILLGEN_PATH, dir.path())); }
 
 TEST(Terminal, FillgensBannerIsReadableUtf8) {
   const TempDirectory dir;
