@@ -41,7 +41,7 @@ Real48 SlowQuotient(double x, double y, const char* file, unsigned line) {
 // The residual of a correctly rounded square root is exact as well.
 double RoundedSqrt(double x) {
   const double s = std::sqrt(x);
-  return RoundTo40Lazy(s, [&] { return SignOf(std::fma(-s, s, x)); });
+  return IsQuick(s) ? RoundAway(s) : RoundTo40(s, SignOf(std::fma(-s, s, x)));
 }
 
 }  // namespace real48_detail

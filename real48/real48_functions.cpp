@@ -31,8 +31,8 @@ Quad nextafterq(Quad, Quad);
 
 // Error bounds, in units in the last place of each format, taken well above the
 // documented errors of the libraries (below 1 for double, about 1 to 2 for the
-// wider formats) so that a bound is never the thing that is wrong.
-constexpr std::uint64_t kDoubleUlps = 4;
+// wider formats) so that a bound is never the thing that is wrong. The double
+// one, kFunctionUlps, is the header's: the inline common path uses it.
 constexpr int kLongDoubleUlps = 8;
 constexpr int kQuadUlps = 8;
 
@@ -98,7 +98,9 @@ constexpr double kSinIsArgument = 0x1p-20;
 [[gnu::noinline]] double Refine(real48_detail::Function f, double x, double y, int first) {
   double rounded = 0;
   if (first <= 0 &&
-      Decide(y, static_cast<int>(kDoubleUlps), [](double v, double to) { return std::nextafter(v, to); }, rounded)) {
+      Decide(
+          y, static_cast<int>(real48_detail::kFunctionUlps), [](double v, double to) { return std::nextafter(v, to); },
+          rounded)) {
     return rounded;
   }
   if (first <= 1) {
@@ -123,7 +125,7 @@ double EvaluateFrom(Function f, double x, int first_stage) {
   if (f == Function::kExp && std::fabs(x) >= kExpLimit) {
     // Beyond what Exp accepts, the values themselves: overflow, or zero below.
     const double y = InDouble<Function::kExp>(x);
-    return IsQuickWithin(y) ? RoundAway(y) : Refine(f, x, y, 0);
+    return IsQuick<kFunctionUlps>(y) ? RoundAway(y) : Refine(f, x, y, 0);
   }
   const Real48 v = Real48::FromDouble(x);
   switch (f) {

@@ -76,8 +76,9 @@ class RunningProgram {
 
   // Closes the program's input (on a terminal nothing closes until the end).
   void CloseInput() {
-    if (to_program_ >= 0 && to_program_ != from_program_) ::close(to_program_);
-    if (to_program_ != from_program_) to_program_ = -1;
+    if (to_program_ == from_program_) return;  // a terminal: one descriptor both ways
+    if (to_program_ >= 0) ::close(to_program_);
+    to_program_ = -1;
   }
 
   // Reads what the program writes until all of it so far ends with `text`, or

@@ -59,30 +59,6 @@ constexpr double RoundTo40(double hi, int tail_sign) {
   return std::bit_cast<double>(magnitude | sign);
 }
 
-// The common case of rounding, inline: when hi lies inside the range and its
-// dropped bits are farther than `margin` units from the half-way pattern, the
-// rounding of every value within `margin` units of hi is that of hi, returned in
-// `rounded`. With margin 0, hi is an exact result's nearest double whose
-// remainder cannot matter.
-template <std::uint64_t margin = 0>
-inline bool QuickRound(double hi, double& rounded) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(hi);
-  const std::uint64_t magnitude = bits & ~kSignBit;
-  // Above 2^-128 and below the half-way point under 2^127.
-  constexpr std::uint64_t kFastSpan = kLimitBits - kHalf - kMinBits - 1;
-  rounded = std::bit_cast<double>((bits + kHalf) & ~kDroppedMask);
-  return magnitude - kMinBits - 1 < kFastSpan && (magnitude & kDroppedMask) - (kHalf - margin) > 2 * margin;
-}
-
-// RoundTo40 with the common case inline and the remainder's sign computed only
-// when it is needed.
-template <class TailSign>
-inline double RoundTo40Lazy(double hi, TailSign tail_sign) {
-  double rounded;
-  if (QuickRound(hi, rounded)) [[likely]] return rounded;
-  return RoundTo40(hi, tail_sign());
-}
-
 // --- The common path of + - * / ----------------------------------------------------
 //
 // hi, the double nearest to the exact result, rounds as the exact result does
@@ -135,9 +111,14 @@ LAB_REAL48_HOT bool SumIsQuick(double x, double y, double s) {
   const int shrinking_tie = int{IsHalfWay(bits)} & int{rest * s < 0};
   return InsideRange(bits) && shrinking_tie == 0;
 }
+//
+// With a margin, for results known only to within `margin` units (the
+// functions'): every value that near hi rounds as hi does, its dropped bits
+// being farther than that from the half-way pattern.
+template <std::uint64_t margin = 0>
 LAB_REAL48_HOT bool IsQuick(double hi) {
   const std::uint64_t bits = Bits(hi);
-  return InsideRange(bits) && !IsHalfWay(bits);
+  return InsideRange(bits) && (bits & kDroppedMask) - (kHalf - margin) > 2 * margin;
 }
 
 // The cold side: the rounded result with the remainder's sign (kOverflow above
@@ -321,11 +302,6 @@ namespace real48_detail {
 enum class Function { kSin, kCos, kLn, kExp };
 inline constexpr std::uint64_t kFunctionUlps = 4;
 
-LAB_REAL48_HOT bool IsQuickWithin(double hi) {
-  const std::uint64_t bits = Bits(hi);
-  return InsideRange(bits) && (bits & kDroppedMask) - (kHalf - kFunctionUlps) > 2 * kFunctionUlps;
-}
-
 [[gnu::cold, gnu::noinline]] Real48 SlowFunction(Function f, double x, const char* file, unsigned line);
 [[gnu::cold, gnu::noinline]] Real48 SlowSqrt(double x, const char* file, unsigned line);
 
@@ -348,14 +324,14 @@ LAB_REAL48_HOT Real48 Sqrt(Real48 x, SourcePlace where) {
 LAB_REAL48_HOT Real48 Sin(Real48 x) {
   const double v = real48_detail::Access::Value(x);
   const double y = std::sin(v);
-  if (real48_detail::IsQuickWithin(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
   return real48_detail::SlowFunction(real48_detail::Function::kSin, v, __builtin_FILE(), __builtin_LINE());
 }
 
 LAB_REAL48_HOT Real48 Cos(Real48 x) {
   const double v = real48_detail::Access::Value(x);
   const double y = std::cos(v);
-  if (real48_detail::IsQuickWithin(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
   return real48_detail::SlowFunction(real48_detail::Function::kCos, v, __builtin_FILE(), __builtin_LINE());
 }
 
@@ -364,7 +340,7 @@ LAB_REAL48_HOT Real48 Ln(Real48 x, SourcePlace where) {
   if (v > 0) [[likely]] {
     // ln 1 = 0 is left to the cold side: zero is outside the quick range.
     const double y = std::log(v);
-    if (real48_detail::IsQuickWithin(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+    if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
   }
   return real48_detail::SlowFunction(real48_detail::Function::kLn, v, where.file, where.line);
 }
@@ -373,7 +349,7 @@ LAB_REAL48_HOT Real48 Exp(Real48 x, SourcePlace where) {
   const double v = real48_detail::Access::Value(x);
   if (std::fabs(v) < real48_detail::kExpLimit) [[likely]] {
     const double y = std::exp(v);
-    if (real48_detail::IsQuickWithin(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+    if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
   }
   return real48_detail::SlowFunction(real48_detail::Function::kExp, v, where.file, where.line);
 }
