@@ -1,0 +1,24 @@
+# Cross build for 64-bit Windows with MinGW-w64 (the POSIX-thread compiler, whose
+# libstdc++ has std::thread and std::mutex). Programs built here run on Linux
+# under wine, which is how their tests run.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(LAB_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${LAB_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${LAB_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${LAB_MINGW_TRIPLE}-windres)
+set(CMAKE_AR ${LAB_MINGW_TRIPLE}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${LAB_MINGW_TRIPLE}-ranlib CACHE FILEPATH "")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${LAB_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Test programs run through wine; the test runner sets its prefix and quiet.
+find_program(LAB_WINE wine)
+if(LAB_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${LAB_WINE})
+endif()
