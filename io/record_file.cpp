@@ -13,7 +13,7 @@ namespace {
 
 int OpenChecked(const char* name, int flags, const SourcePlace& where) {
   const os::OpenResult file = os::Open(name, flags);
-  if (file.error != 0) RunError(OsErrorCode(file.error, IoDirection::kOther), where);
+  if (file.error != 0) OsRunError(file.error, IoDirection::kOther, where);
   return file.fd;
 }
 
@@ -48,7 +48,7 @@ void RecordFile::Flush() {
   if (written.error != 0) {
     // Nothing can be done if the cut fails too: the error below is the one to tell.
     if (written.bytes % kRecordSize != 0) os::Truncate(fd_, records_written_ * kRecordSize);
-    RunError(OsErrorCode(written.error, IoDirection::kWrite), places_[whole]);
+    OsRunError(written.error, IoDirection::kWrite, places_[whole]);
   }
   used_ = 0;
 }
@@ -63,7 +63,7 @@ Real48 RecordFile::Read(SourcePlace where) {
     used_ = 0;
     while (filled_ < kRecordSize) {
       const os::IoResult got = os::ReadSome(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
-      if (got.error != 0) RunError(OsErrorCode(got.error, IoDirection::kRead), where);
+      if (got.error != 0) OsRunError(got.error, IoDirection::kRead, where);
       if (got.bytes == 0) RunError(kReadPastEnd, where);
       filled_ += got.bytes;
     }
@@ -79,7 +79,7 @@ void RecordFile::Close(SourcePlace where) {
   if (writing_) Flush();
   const int fd = fd_;
   fd_ = -1;
-  if (const int error = os::Close(fd); error != 0) RunError(OsErrorCode(error, IoDirection::kWrite), where);
+  if (const int error = os::Close(fd); error != 0) OsRunError(error, IoDirection::kWrite, where);
 }
 
 }  // namespace lab

@@ -21,7 +21,7 @@ constexpr char kCtrlZ = 0x1A;
 
 TextOutput TextOutput::Create(const char* name, SourcePlace where) {
   const os::OpenResult file = os::Open(name, O_WRONLY | O_CREAT);
-  if (file.error != 0) RunError(OsErrorCode(file.error, IoDirection::kOther), where);
+  if (file.error != 0) OsRunError(file.error, IoDirection::kOther, where);
   return TextOutput(file.fd, true, true);
 }
 
@@ -34,7 +34,7 @@ void TextOutput::EmptyOnce(const SourcePlace& where) {
   to_empty_ = false;
   // A device or a pipe has nothing to empty (EINVAL), as open's O_TRUNC ignores them.
   const int error = os::Truncate(fd_, 0);
-  if (error != 0 && error != EINVAL) RunError(OsErrorCode(error, IoDirection::kWrite), where);
+  if (error != 0 && error != EINVAL) OsRunError(error, IoDirection::kWrite, where);
 }
 
 void TextOutput::Write(std::string_view bytes, SourcePlace where) {
@@ -60,7 +60,7 @@ void TextOutput::WriteParts(std::span<iovec> parts, const SourcePlace& where) {
   EmptyOnce(where);
   if (coding_ == ConsoleCoding::kUtf8) return WriteAsUtf8(parts, where);
   const os::IoResult written = os::WriteAll(fd_, parts);
-  if (written.error != 0) RunError(OsErrorCode(written.error, IoDirection::kWrite), where);
+  if (written.error != 0) OsRunError(written.error, IoDirection::kWrite, where);
 }
 
 // Byte by byte through the table, in as many chunks as it takes.
@@ -69,7 +69,7 @@ void TextOutput::WriteAsUtf8(std::span<const iovec> parts, const SourcePlace& wh
   std::size_t used = 0;
   const auto flush = [&] {
     const os::IoResult written = os::WriteAll(fd_, chunk.data(), used);
-    if (written.error != 0) RunError(OsErrorCode(written.error, IoDirection::kWrite), where);
+    if (written.error != 0) OsRunError(written.error, IoDirection::kWrite, where);
     used = 0;
   };
   for (const iovec& part : parts) {
@@ -86,14 +86,14 @@ void TextOutput::Close(SourcePlace where) {
   if (!owned_) return;
   EmptyOnce(where);
   owned_ = false;
-  if (const int error = os::Close(fd_); error != 0) RunError(OsErrorCode(error, IoDirection::kWrite), where);
+  if (const int error = os::Close(fd_); error != 0) OsRunError(error, IoDirection::kWrite, where);
 }
 
 int LineReader::Peek(const SourcePlace& where) {
   if (position_ == filled_) {
     if (at_end_) return kEnd;
     const os::IoResult got = os::ReadSome(fd_, buffer_.data(), buffer_.size());
-    if (got.error != 0) RunError(OsErrorCode(got.error, IoDirection::kRead), where);
+    if (got.error != 0) OsRunError(got.error, IoDirection::kRead, where);
     if (got.bytes == 0) {
       at_end_ = true;
       return kEnd;

@@ -80,9 +80,13 @@ int ReserveStandardDescriptors() {
     // The lowest free descriptor is fd itself, the ones below being open.
     const OpenResult null = Open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
     if (null.error != 0) return null.error;
+    // A descriptor that took another place reserves nothing: it is let go.
+    if (null.fd != fd) {
+      Close(null.fd);
+      return EBADF;
+    }
     // Standard descriptors stay open across exec.
     if (::fcntl(null.fd, F_SETFD, 0) != 0) return errno;
-    if (null.fd != fd) return EBADF;
   }
   return 0;
 }

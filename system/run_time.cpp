@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
@@ -47,39 +46,13 @@ void RunError(int code, SourcePlace where) {
 
 void StartProgram(SourcePlace where) {
   if (const int error = os::ReserveStandardDescriptors(); error != 0) {
-    RunError(OsErrorCode(error, IoDirection::kOther), where);
+    OsRunError(error, IoDirection::kOther, where);
   }
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int OsErrorCode(int error_number, IoDirection direction) {
-  switch (error_number) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kWriteFailed;
-    case EIO:
-      if (direction == IoDirection::kWrite) return kWriteFailed;
-      if (direction == IoDirection::kRead) return kReadPastEnd;
-      return EIO;
-    default:
-      return error_number;
-  }
+void OsRunError(int error, IoDirection direction, SourcePlace where) {
+  RunError(OsErrorCode(error, direction), where);
 }
 
 }  // namespace lab

@@ -29,20 +29,39 @@ TEST(RunError, LocationDependsOnFileNameAndLineOnly) {
   EXPECT_EQ((ErrorLocation(b) & 0xFFFF) - (ErrorLocation(a) & 0xFFFF), 1u);
 }
 
-TEST(OsErrorCode, MapsLinuxErrorsToTheSystemsCodes) {
+TEST(OsErrorCode, MapsOperatingSystemErrorsToTheSystemsCodes) {
   const struct {
     int error;
     IoDirection direction;
     int code;
   } cases[] = {
-      {ENOENT, IoDirection::kOther, 2},   {ENOTDIR, IoDirection::kOther, 3},  {ENAMETOOLONG, IoDirection::kOther, 3},
-      {ELOOP, IoDirection::kOther, 3},    {EMFILE, IoDirection::kOther, 4},   {ENFILE, IoDirection::kOther, 4},
-      {EACCES, IoDirection::kOther, 5},   {EPERM, IoDirection::kOther, 5},    {EROFS, IoDirection::kOther, 5},
-      {EISDIR, IoDirection::kOther, 5},   {ETXTBSY, IoDirection::kOther, 5},  {ENOSPC, IoDirection::kWrite, 101},
-      {EDQUOT, IoDirection::kWrite, 101}, {EFBIG, IoDirection::kWrite, 101},  {EIO, IoDirection::kWrite, 101},
-      {EIO, IoDirection::kRead, 100},     {EBADF, IoDirection::kRead, EBADF}, {EINVAL, IoDirection::kWrite, EINVAL},
+      {ENOENT, IoDirection::kOther, 2},    {ENOTDIR, IoDirection::kOther, 3},  {ENAMETOOLONG, IoDirection::kOther, 3},
+      {ELOOP, IoDirection::kOther, 3},     {EMFILE, IoDirection::kOther, 4},   {ENFILE, IoDirection::kOther, 4},
+      {EACCES, IoDirection::kOther, 5},    {EPERM, IoDirection::kOther, 5},    {EROFS, IoDirection::kOther, 5},
+      {EISDIR, IoDirection::kOther, 5},    {ETXTBSY, IoDirection::kOther, 5},  {ENOSPC, IoDirection::kWrite, 101},
+      {EDQUOT, IoDirection::kWrite, 101},  {EFBIG, IoDirection::kWrite, 101},  {EIO, IoDirection::kWrite, 101},
+      {EIO, IoDirection::kRead, 100},      {EIO, IoDirection::kOther, 5},      {EBADF, IoDirection::kRead, 9},
+      {EBADF, IoDirection::kWrite, 9},     {EBADF, IoDirection::kOther, 9},    {EINVAL, IoDirection::kWrite, EINVAL},
+      {EAGAIN, IoDirection::kRead, EAGAIN},
   };
   for (const auto& c : cases) EXPECT_EQ(OsErrorCode(c.error, c.direction), c.code) << c.error;
+}
+
+TEST(OsRunError, ReportsTheMappedCodeAtTheCallersStatement) {
+  const struct {
+    int error;
+    IoDirection direction;
+    int code;
+  } cases[] = {{ENOENT, IoDirection::kOther, 2}, {EIO, IoDirection::kRead, 100}, {EBADF, IoDirection::kWrite, 9}};
+  for (const auto& c : cases) {
+    const SourcePlace where = SourcePlace::Here();
+    const testing::ChildResult result = testing::RunInChild([&] { OsRunError(c.error, c.direction, where); });
+    char expected[48];
+    std::snprintf(expected, sizeof expected, "Runtime error %03d at %04X:%04X.\r\n", c.code,
+                  ErrorLocation(where) >> 16, where.line);
+    EXPECT_EQ(result.output, expected);
+    EXPECT_EQ(result.exit_status, c.code);
+  }
 }
 
 }  // namespace

@@ -16,13 +16,14 @@ struct SourcePlace {
   }
 };
 
-// Run-time error codes spoken by the programs (operating-system codes are mapped
+// Run-time error codes spoken by the programs (operating-system errors are mapped
 // to the classic ones by OsErrorCode).
 enum RunErrorCode : int {
   kFileNotFound = 2,
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
+  kBadHandle = 9,  // a standard input or output that is not there
   kReadPastEnd = 100,
   kWriteFailed = 101,
   kDivisionByZero = 200,
@@ -46,9 +47,17 @@ std::uint32_t ErrorLocation(const SourcePlace& where);
 // run-time error 101 at the statement that wrote, instead of killing the program.
 void StartProgram(SourcePlace where = SourcePlace::Here());
 
+// What a failed file or console operation was doing: a read, a write (a cut
+// and a close count as writes), or anything else (an open).
 enum class IoDirection { kRead, kWrite, kOther };
 
-// Maps a Linux errno value to the code the system reports for it.
-int OsErrorCode(int error_number, IoDirection direction);
+// The code the system reports for an operating-system error (an errno value;
+// on Windows a system error code) of an operation in `direction`. An error
+// that the table does not list keeps its own number.
+int OsErrorCode(int error, IoDirection direction);
+
+// Ends the program with the run-time error of an operating-system error `error`
+// (nonzero) of the statement at `where`: RunError(OsErrorCode(error, direction), where).
+[[noreturn]] void OsRunError(int error, IoDirection direction, SourcePlace where);
 
 }  // namespace lab
