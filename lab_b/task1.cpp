@@ -1,6 +1,6 @@
 #include "tasks.hpp"
 
-namespace lab {
+namespace lab::lab_b {
 
 // 4.82² sin 0.5 / 13.4 + 13.4² cos 0.5 / 4.82, every step rounded.
 Real48 Task1() {
@@ -13,4 +13,4 @@ Real48 Task1() {
   return second + first;
 }
 
-}  // namespace lab
+}  // namespace lab::lab_b

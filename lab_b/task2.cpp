@@ -1,7 +1,7 @@
 #include "load_data_file.hpp"
 #include "tasks.hpp"
 
-namespace lab {
+namespace lab::lab_b {
 
 Real48 Task2() {
   constexpr Real48 kTen = 10_r48;
@@ -20,4 +20,4 @@ Real48 Task2() {
   return s1 - s2;
 }
 
-}  // namespace lab
+}  // namespace lab::lab_b

@@ -1,7 +1,7 @@
 #include "load_data_file.hpp"
 #include "tasks.hpp"
 
-namespace lab {
+namespace lab::lab_b {
 
 Real48 Task3() {
   constexpr Real48 kLow = 0.25_r48, kHigh = 0.65_r48;
@@ -16,4 +16,4 @@ Real48 Task3() {
   return Real48(count);
 }
 
-}  // namespace lab
+}  // namespace lab::lab_b

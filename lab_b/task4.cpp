@@ -1,6 +1,6 @@
 #include "tasks.hpp"
 
-namespace lab {
+namespace lab::lab_b {
 
 Real48 Task4() {
   constexpr Real48 kA = 13.4_r48, kB = 4.82_r48, kC = 2.1_r48, kD = 0.35_r48, kThree = 3_r48, kEqual = 35_r48;
@@ -16,4 +16,4 @@ Real48 Task4() {
   return kEqual;
 }
 
-}  // namespace lab
+}  // namespace lab::lab_b

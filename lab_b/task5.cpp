@@ -1,7 +1,7 @@
 #include "load_data_file.hpp"
 #include "tasks.hpp"
 
-namespace lab {
+namespace lab::lab_b {
 
 Real48 Task5() {
   constexpr Real48 kBound = 0.45_r48;
@@ -33,4 +33,4 @@ Real48 Task5() {
   return s;
 }
 
-}  // namespace lab
+}  // namespace lab::lab_b

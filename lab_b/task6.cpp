@@ -1,7 +1,7 @@
 #include "load_data_file.hpp"
 #include "tasks.hpp"
 
-namespace lab {
+namespace lab::lab_b {
 
 Real48 Task6() {
   constexpr Real48 kHalf = 0.5_r48, kLowBand = 0.2_r48, kHighBand = 0.8_r48;
@@ -29,4 +29,4 @@ Real48 Task6() {
   return max;
 }
 
-}  // namespace lab
+}  // namespace lab::lab_b

@@ -1,7 +1,7 @@
 #include "load_data_file.hpp"
 #include "tasks.hpp"
 
-namespace lab {
+namespace lab::lab_b {
 
 namespace {
 
@@ -37,4 +37,4 @@ Real48 Task7() {
   return s;
 }
 
-}  // namespace lab
+}  // namespace lab::lab_b

@@ -1,7 +1,7 @@
 #include "load_data_file.hpp"
 #include "tasks.hpp"
 
-namespace lab {
+namespace lab::lab_b {
 
 namespace {
 
@@ -54,4 +54,4 @@ Real48 Task8() {
   return Real48::FromExtended(trace);
 }
 
-}  // namespace lab
+}  // namespace lab::lab_b

@@ -4,7 +4,7 @@
 
 #include <lab48/real48.hpp>
 
-namespace lab {
+namespace lab::lab_b {
 
 Real48 Task1();  // item 11: a trigonometric expression of two constants
 Real48 Task2();  // item 23: the difference of two sums over paired values
@@ -19,4 +19,4 @@ Real48 Task8();  // item 86: the trace of a 7 x 7 matrix with sorted rows, then 
 // rounded products by 10 show the digits.
 Real48 DigitSum13(Real48 v);
 
-}  // namespace lab
+}  // namespace lab::lab_b

@@ -16,7 +16,7 @@
 #include "program_runner.hpp"
 #include "tasks.hpp"
 
-namespace lab {
+namespace lab::lab_b {
 namespace {
 
 namespace m = testing::mpfr48;
@@ -289,4 +289,4 @@ TEST(LoadDataFile, MissingAndShortFilesEndTheProgram) {
 }
 
 }  // namespace
-}  // namespace lab
+}  // namespace lab::lab_b
