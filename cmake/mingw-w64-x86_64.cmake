@@ -22,3 +22,6 @@ find_program(LAB_WINE wine)
 if(LAB_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${LAB_WINE})
 endif()
+
+# Before every source: assert() as a function that does not return.
+set(CMAKE_CXX_FLAGS_INIT "-include ${CMAKE_CURRENT_LIST_DIR}/mingw_assert.hpp")

@@ -1,12 +1,14 @@
 // Fillgen <nc> <kc>: writes DataTable[nc] .. DataTable[nc + kc - 1] as kc
 // six-byte records to the data file "isx" + nc + kc + ".isx" (the two numbers as
 // they were typed), in the current directory.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include <lab48/cp866.hpp>
 #include <lab48/data_table.hpp>
+#include <lab48/descriptor.hpp>
 #include <lab48/record_file.hpp>
 #include <lab48/run_time.hpp>
 #include <lab48/text_io.hpp>
@@ -21,13 +23,14 @@ constexpr std::string_view kUsage = "Fillgen <nc> <kc>";
 constexpr std::string_view kFileNameLabel = "File Name=> ";
 
 // A data file's name. The file must lie in the current directory whatever is
-// typed: a parameter holding a directory separator, or a name too long for one,
-// is a path that cannot be found.
+// typed: a parameter holding a directory separator or another character a name
+// cannot hold (on Windows also ':', which names a stream), or a name too long
+// for one entry, is a path that cannot be found.
 class DataFileName {
  public:
   DataFileName(std::string_view p1, std::string_view p2, SourcePlace where = SourcePlace::Here()) {
     for (const std::string_view part : {std::string_view("isx"), p1, p2, std::string_view(".isx")}) {
-      if (part.find('/') != std::string_view::npos || part.size() > kMaxLength - size_) {
+      if (!std::all_of(part.begin(), part.end(), os::IsNameCharacter) || part.size() > kMaxLength - size_) {
         RunError(kPathNotFound, where);
       }
       for (const char c : part) chars_[size_++] = c;

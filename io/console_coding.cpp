@@ -1,11 +1,9 @@
+// The conversions of code page 866 to and from a console's own coding, the
+// same on every platform.
 #include <lab48/console_coding.hpp>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cstdlib>
 #include <string_view>
 
 #include <lab48/cp866.hpp>
@@ -55,37 +53,7 @@ constexpr Lead LeadOf(unsigned char b) {
   return {0, 0, 0};
 }
 
-// The character set of the locale, as setlocale(LC_CTYPE, "") finds its name:
-// LC_ALL, else LC_CTYPE, else LANG. The programs are linked statically, and a
-// static C library cannot load a locale's data, so the character set is taken
-// from the name, language[_territory][.codeset][@modifier], as the C library
-// normalises it ("UTF-8", "utf8"). A name without one ("C", "ru_RU") is not UTF-8.
-bool LocaleIsUtf8() {
-  const char* name = nullptr;
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    name = std::getenv(variable);
-    if (name != nullptr && *name != '\0') break;
-  }
-  if (name == nullptr) return false;
-  std::string_view codeset(name);
-  const std::size_t dot = codeset.find('.');
-  if (dot == std::string_view::npos) return false;
-  codeset = codeset.substr(dot + 1, codeset.find('@', dot) - dot - 1);
-  std::array<char, 8> normal{};
-  std::size_t n = 0;
-  for (const char c : codeset) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0) continue;
-    if (n == normal.size()) return false;
-    normal[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return std::string_view(normal.data(), n) == "utf8";
-}
-
 }  // namespace
-
-ConsoleCoding CodingOf(int fd) {
-  return ::isatty(fd) == 1 && LocaleIsUtf8() ? ConsoleCoding::kUtf8 : ConsoleCoding::kCp866;
-}
 
 Utf8Form Utf8FormOf(unsigned char cp866) {
   if (cp866 < 0x80) return {1, {static_cast<char>(cp866), 0, 0}};
@@ -108,6 +76,22 @@ std::size_t DecodeTypedLine(std::span<const char> typed, std::span<char> dest) {
     }
     dest[kept++] = lead.size != 0 && n == lead.size ? Cp866Of(c) : '?';
     i += n;
+  }
+  return kept;
+}
+
+char16_t Utf16Of(unsigned char cp866) {
+  return cp866 < 0x80 ? char16_t{cp866} : static_cast<char16_t>(cp866_detail::kUpperHalf[cp866 - 0x80]);
+}
+
+std::size_t Cp866FromUtf16(std::span<const char16_t> typed, std::span<char> dest) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < typed.size() && kept < dest.size(); ++i) {
+    const char16_t unit = typed[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    // A character beyond the 16-bit plane is two units: one '?'.
+    if (high && i + 1 < typed.size() && typed[i + 1] >= 0xDC00 && typed[i + 1] <= 0xDFFF) ++i;
+    dest[kept++] = Cp866Of(unit);
   }
   return kept;
 }

@@ -1,7 +1,6 @@
 #include <lab48/text_io.hpp>
 
 #include <fcntl.h>
-#include <sys/uio.h>
 
 #include <algorithm>
 #include <array>
@@ -38,7 +37,7 @@ void TextOutput::EmptyOnce(const SourcePlace& where) {
 }
 
 void TextOutput::Write(std::string_view bytes, SourcePlace where) {
-  iovec part{const_cast<char*>(bytes.data()), bytes.size()};
+  os::IoPart part{const_cast<char*>(bytes.data()), bytes.size()};
   WriteParts(std::span(&part, 1), where);
 }
 
@@ -46,7 +45,7 @@ void TextOutput::WriteLine(std::string_view bytes, SourcePlace where) { WriteLin
 
 void TextOutput::WriteLines(std::span<const std::string_view> lines, SourcePlace where) {
   static constexpr std::string_view kLineEnd = "\r\n";
-  std::array<iovec, 2 * kMaxLines> parts{};
+  std::array<os::IoPart, 2 * kMaxLines> parts{};
   assert(lines.size() <= kMaxLines);
   std::size_t n = 0;
   for (const std::string_view line : lines) {
@@ -56,30 +55,11 @@ void TextOutput::WriteLines(std::span<const std::string_view> lines, SourcePlace
   WriteParts(std::span(parts.data(), n), where);
 }
 
-void TextOutput::WriteParts(std::span<iovec> parts, const SourcePlace& where) {
+void TextOutput::WriteParts(std::span<os::IoPart> parts, const SourcePlace& where) {
   EmptyOnce(where);
-  if (coding_ == ConsoleCoding::kUtf8) return WriteAsUtf8(parts, where);
-  const os::IoResult written = os::WriteAll(fd_, parts);
-  if (written.error != 0) OsRunError(written.error, IoDirection::kWrite, where);
-}
-
-// Byte by byte through the table, in as many chunks as it takes.
-void TextOutput::WriteAsUtf8(std::span<const iovec> parts, const SourcePlace& where) {
-  std::array<char, 4096> chunk;
-  std::size_t used = 0;
-  const auto flush = [&] {
-    const os::IoResult written = os::WriteAll(fd_, chunk.data(), used);
-    if (written.error != 0) OsRunError(written.error, IoDirection::kWrite, where);
-    used = 0;
-  };
-  for (const iovec& part : parts) {
-    for (std::size_t i = 0; i < part.iov_len; ++i) {
-      const Utf8Form form = Utf8FormOf(static_cast<const unsigned char*>(part.iov_base)[i]);
-      if (chunk.size() - used < sizeof form.bytes) flush();
-      for (std::size_t k = 0; k < form.size; ++k) chunk[used++] = form.bytes[k];
-    }
-  }
-  if (used > 0) flush();
+  const int error = coding_ == ConsoleCoding::kCp866 ? os::WriteAll(fd_, parts).error
+                                                     : WriteConverted(fd_, coding_, parts);
+  if (error != 0) OsRunError(error, IoDirection::kWrite, where);
 }
 
 void TextOutput::Close(SourcePlace where) {
@@ -92,7 +72,7 @@ void TextOutput::Close(SourcePlace where) {
 int LineReader::Peek(const SourcePlace& where) {
   if (position_ == filled_) {
     if (at_end_) return kEnd;
-    const os::IoResult got = os::ReadSome(fd_, buffer_.data(), buffer_.size());
+    const os::IoResult got = ReadTyped(fd_, coding_, buffer_.data(), buffer_.size());
     if (got.error != 0) OsRunError(got.error, IoDirection::kRead, where);
     if (got.bytes == 0) {
       at_end_ = true;

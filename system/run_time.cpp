@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
@@ -45,10 +44,7 @@ void RunError(int code, SourcePlace where) {
 }
 
 void StartProgram(SourcePlace where) {
-  if (const int error = os::ReserveStandardDescriptors(); error != 0) {
-    OsRunError(error, IoDirection::kOther, where);
-  }
-  std::signal(SIGXFSZ, SIG_IGN);
+  if (const int error = os::PrepareProcess(); error != 0) OsRunError(error, IoDirection::kOther, where);
 }
 
 void OsRunError(int error, IoDirection direction, SourcePlace where) {

@@ -1,20 +1,35 @@
-// The console on a UTF-8 terminal. The system's console speaks code page 866;
-// where a terminal's locale uses UTF-8, what goes to it is turned into UTF-8,
-// and what is typed on it back into code page 866. Pipes, files and any other
-// terminal get and give the bytes as they are.
+// The console in its own coding. The system's console speaks code page 866;
+// where a terminal's locale uses UTF-8 (POSIX), what goes to it is turned into
+// UTF-8, and what is typed on it back into code page 866; a Windows console is
+// written and read in UTF-16, through the same table, and its code page is left
+// as it is. Pipes, files and any other terminal get and give the bytes as they
+// are. console_coding_posix.cpp and console_coding_windows.cpp are the two
+// platforms' halves; the conversions are common.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include <lab48/descriptor.hpp>
+
 namespace lab {
 
-enum class ConsoleCoding { kCp866, kUtf8 };
+enum class ConsoleCoding { kCp866, kUtf8, kUtf16 };
 
 // kUtf8 where `fd` is a terminal and the character set of the locale (named by
-// LC_ALL, LC_CTYPE or LANG) is UTF-8. Each stream is judged on its own.
+// LC_ALL, LC_CTYPE or LANG) is UTF-8; on Windows kUtf16 where it is a console
+// (GetConsoleMode). Each stream is judged on its own.
 ConsoleCoding CodingOf(int fd);
+
+// Writes code page 866 bytes to a console whose coding is not kCp866, each
+// turned into its character there. Returns the error of the write, 0 for none.
+int WriteConverted(int fd, ConsoleCoding coding, std::span<const os::IoPart> parts);
+
+// One read of what was typed: on a UTF-16 console turned into code page 866
+// (Cp866FromUtf16), elsewhere the bytes as they came (a UTF-8 line is decoded
+// whole, by DecodeTypedLine). 0 bytes is the end of the input.
+os::IoResult ReadTyped(int fd, ConsoleCoding coding, void* data, std::size_t size);
 
 // The UTF-8 form of one code page 866 byte: 1 to 3 bytes. Bytes below 0x80,
 // control bytes among them, stay as they are.
@@ -29,6 +44,14 @@ Utf8Form Utf8FormOf(unsigned char cp866);
 // character that code page 866 lacks becomes '?', and so does each maximal
 // ill-formed subsequence of the bytes.
 std::size_t DecodeTypedLine(std::span<const char> typed, std::span<char> dest);
+
+// The UTF-16 unit of one code page 866 byte; bytes below 0x80 stay as they are.
+char16_t Utf16Of(unsigned char cp866);
+
+// UTF-16 units typed on a console in code page 866, at most dest.size() of them;
+// returns how many were kept. A character that code page 866 lacks becomes '?',
+// a surrogate pair being one character, and so does a lone surrogate.
+std::size_t Cp866FromUtf16(std::span<const char16_t> typed, std::span<char> dest);
 
 // A character takes at most 4 bytes, so the first n characters of a line lie in
 // its first kMaxUtf8Size * n bytes.

@@ -6,15 +6,13 @@
 // console shows and reads them as UTF-8 (see console_coding.hpp).
 #pragma once
 
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <array>
 #include <cassert>
 #include <span>
 #include <string_view>
 
 #include <lab48/console_coding.hpp>
+#include <lab48/descriptor.hpp>
 #include <lab48/text_form.hpp>
 
 namespace lab {
@@ -44,7 +42,7 @@ class LineText {
 // Standard output, or a text file that replaces any earlier file of its name.
 class TextOutput {
  public:
-  static TextOutput StandardOutput() { return TextOutput(STDOUT_FILENO, false, false, CodingOf(STDOUT_FILENO)); }
+  static TextOutput StandardOutput() { return TextOutput(os::kStandardOutput, false, false, CodingOf(os::kStandardOutput)); }
   // Creates the file for writing, or opens an existing one. An existing file
   // stays whole until the first write (or Close), which empties it first: a
   // run that ends before it writes leaves the earlier file as it was, and one
@@ -70,8 +68,7 @@ class TextOutput {
  private:
   TextOutput(int fd, bool owned, bool to_empty, ConsoleCoding coding = ConsoleCoding::kCp866)
       : fd_(fd), owned_(owned), to_empty_(to_empty), coding_(coding) {}
-  void WriteParts(std::span<iovec> parts, const SourcePlace& where);
-  void WriteAsUtf8(std::span<const iovec> parts, const SourcePlace& where);
+  void WriteParts(std::span<os::IoPart> parts, const SourcePlace& where);
   void EmptyOnce(const SourcePlace& where);
   int fd_;
   bool owned_;
@@ -82,7 +79,7 @@ class TextOutput {
 // Reads lines of standard input (or any descriptor) the console's way.
 class LineReader {
  public:
-  explicit LineReader(int fd = STDIN_FILENO) : LineReader(fd, CodingOf(fd)) {}
+  explicit LineReader(int fd = os::kStandardInput) : LineReader(fd, CodingOf(fd)) {}
   LineReader(int fd, ConsoleCoding coding) : fd_(fd), coding_(coding) {}
 
   // Takes up to dest.size() characters of the next line and skips the rest of it;

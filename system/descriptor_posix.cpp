@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 
 namespace lab::os {
@@ -16,7 +17,7 @@ OpenResult Open(const char* name, int flags) {
   }
 }
 
-IoResult WriteAll(int fd, std::span<iovec> parts) {
+IoResult WriteAll(int fd, std::span<IoPart> parts) {
   IoResult result;
   while (!parts.empty()) {
     if (parts.front().iov_len == 0) {
@@ -49,7 +50,7 @@ IoResult WriteAll(int fd, std::span<iovec> parts) {
 }
 
 IoResult WriteAll(int fd, const void* data, std::size_t size) {
-  iovec part{const_cast<void*>(data), size};
+  IoPart part{const_cast<void*>(data), size};
   return WriteAll(fd, std::span(&part, 1));
 }
 
@@ -90,5 +91,13 @@ int ReserveStandardDescriptors() {
   }
   return 0;
 }
+
+int PrepareProcess() {
+  if (const int error = ReserveStandardDescriptors(); error != 0) return error;
+  std::signal(SIGXFSZ, SIG_IGN);
+  return 0;
+}
+
+bool IsNameCharacter(char c) { return c != '/' && c != '\0'; }
 
 }  // namespace lab::os

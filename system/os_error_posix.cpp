@@ -1,25 +1,19 @@
 // The operating system's error numbers (errno) as the programs report them.
-// A Windows build supplies its own table, of Windows system error codes.
+// os_error_windows.cpp is the table of Windows system error codes.
 #include <cerrno>
-#include <iterator>
 
 #include <lab48/run_time.hpp>
+
+#include "os_error_table.hpp"
 
 namespace lab {
 
 namespace {
 
-struct OsErrorRow {
-  int error;
-  int read;   // the code of a failed read
-  int write;  // of a failed write, cut or close
-  int other;  // of a failed open
-};
-
-constexpr OsErrorRow AnyDirection(int error, int code) { return {error, code, code, code}; }
+using os_error::AnyDirection;
 
 // Every error listed on purpose; one that is not keeps its own number.
-constexpr OsErrorRow kOsErrors[] = {
+constexpr os_error::Row kOsErrors[] = {
     AnyDirection(ENOENT, kFileNotFound),
     AnyDirection(ENOTDIR, kPathNotFound),
     AnyDirection(ENAMETOOLONG, kPathNotFound),
@@ -43,19 +37,6 @@ constexpr OsErrorRow kOsErrors[] = {
 
 }  // namespace
 
-int OsErrorCode(int error, IoDirection direction) {
-  for (const OsErrorRow& row : kOsErrors) {
-    if (row.error != error) continue;
-    switch (direction) {
-      case IoDirection::kRead:
-        return row.read;
-      case IoDirection::kWrite:
-        return row.write;
-      case IoDirection::kOther:
-        return row.other;
-    }
-  }
-  return error;
-}
+int OsErrorCode(int error, IoDirection direction) { return os_error::Lookup(kOsErrors, error, direction); }
 
 }  // namespace lab

@@ -1,0 +1,159 @@
+// The descriptor layer on Windows, straight on the system's handles: no C
+// run-time descriptor and so no text mode between the programs and their
+// files. A descriptor is the value of a HANDLE (the system keeps them below
+// 2^31, so they fit an int), and 0 to 2 name the standard handles. Errors are
+// Windows system error codes, from GetLastError.
+#include <lab48/descriptor.hpp>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+namespace lab::os {
+
+namespace {
+
+// The most one ReadFile or WriteFile takes: its count is 32 bits.
+constexpr std::size_t kMaxTransfer = 1u << 30;
+
+HANDLE HandleOf(int fd) {
+  switch (fd) {
+    case kStandardInput:
+      return ::GetStdHandle(STD_INPUT_HANDLE);
+    case kStandardOutput:
+      return ::GetStdHandle(STD_OUTPUT_HANDLE);
+    case kStandardError:
+      return ::GetStdHandle(STD_ERROR_HANDLE);
+    default:
+      return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
+  }
+}
+
+// A standard handle the process was started without is a closed one.
+bool IsMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
+
+int LastError() {
+  const DWORD error = ::GetLastError();
+  return error == 0 ? ERROR_GEN_FAILURE : static_cast<int>(error);
+}
+
+}  // namespace
+
+OpenResult Open(const char* name, int flags) {
+  const int access = flags & (O_RDONLY | O_WRONLY | O_RDWR);
+  const DWORD wanted = access == O_WRONLY ? GENERIC_WRITE
+                       : access == O_RDWR ? GENERIC_READ | GENERIC_WRITE
+                                          : GENERIC_READ;
+  const bool create = (flags & O_CREAT) != 0, truncate = (flags & O_TRUNC) != 0;
+  const DWORD disposition = create && truncate ? CREATE_ALWAYS
+                            : create           ? OPEN_ALWAYS
+                            : truncate         ? TRUNCATE_EXISTING
+                                               : OPEN_EXISTING;
+  // Shared as POSIX files are: another run may read, write or replace it meanwhile.
+  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // Not inherited by any program this one might start.
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+  const HANDLE file = ::CreateFileA(name, wanted, kShare, &attributes, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {-1, LastError()};
+  const auto value = reinterpret_cast<std::intptr_t>(file);
+  if (value <= kStandardError || value > std::numeric_limits<int>::max()) {
+    ::CloseHandle(file);
+    return {-1, ERROR_TOO_MANY_OPEN_FILES};
+  }
+  return {static_cast<int>(value), 0};
+}
+
+IoResult WriteAll(int fd, std::span<IoPart> parts) {
+  IoResult result;
+  const HANDLE handle = HandleOf(fd);
+  if (IsMissing(handle)) {
+    result.error = ERROR_INVALID_HANDLE;
+    return result;
+  }
+  for (IoPart& part : parts) {
+    while (part.iov_len > 0) {
+      const DWORD size = static_cast<DWORD>(part.iov_len < kMaxTransfer ? part.iov_len : kMaxTransfer);
+      DWORD written = 0;
+      if (::WriteFile(handle, part.iov_base, size, &written, nullptr) == 0) {
+        result.error = LastError();
+        return result;
+      }
+      if (written == 0) {
+        result.error = ERROR_DISK_FULL;
+        return result;
+      }
+      result.bytes += written;
+      part.iov_base = static_cast<char*>(part.iov_base) + written;
+      part.iov_len -= written;
+    }
+  }
+  return result;
+}
+
+IoResult WriteAll(int fd, const void* data, std::size_t size) {
+  IoPart part{const_cast<void*>(data), size};
+  return WriteAll(fd, std::span(&part, 1));
+}
+
+IoResult ReadSome(int fd, void* data, std::size_t size) {
+  const HANDLE handle = HandleOf(fd);
+  if (IsMissing(handle)) return {0, ERROR_INVALID_HANDLE};
+  DWORD got = 0;
+  if (::ReadFile(handle, data, static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer), &got, nullptr) == 0) {
+    const DWORD error = ::GetLastError();
+    // A pipe whose writer has gone is at its end, as on POSIX.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {0, 0};
+    return {0, error == 0 ? ERROR_GEN_FAILURE : static_cast<int>(error)};
+  }
+  return {got, 0};
+}
+
+int Truncate(int fd, std::uint64_t size) {
+  const HANDLE handle = HandleOf(fd);
+  if (IsMissing(handle)) return ERROR_INVALID_HANDLE;
+  // A device or a pipe has nothing to cut.
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return 0;
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(size);
+  LARGE_INTEGER was{};
+  const LARGE_INTEGER zero{};
+  if (::SetFilePointerEx(handle, zero, &was, FILE_CURRENT) == 0) return LastError();
+  if (::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) == 0 || ::SetEndOfFile(handle) == 0) return LastError();
+  // The position stays where it was, as with ftruncate.
+  if (::SetFilePointerEx(handle, was, nullptr, FILE_BEGIN) == 0) return LastError();
+  return 0;
+}
+
+int Close(int fd) {
+  const HANDLE handle = HandleOf(fd);
+  if (IsMissing(handle)) return ERROR_INVALID_HANDLE;
+  return ::CloseHandle(handle) != 0 ? 0 : LastError();
+}
+
+// A missing standard handle stays missing: no file can take its place, for a
+// file's descriptor is its own handle's value, and each use of it fails with
+// ERROR_INVALID_HANDLE.
+int ReserveStandardDescriptors() { return 0; }
+
+int PrepareProcess() {
+  // For what a solution writes or reads through the C library itself.
+  for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
+    if (::_setmode(fd, _O_BINARY) == -1 && !IsMissing(HandleOf(fd))) return ERROR_INVALID_HANDLE;
+  }
+  return ReserveStandardDescriptors();
+}
+
+bool IsNameCharacter(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code < 32) return false;
+  for (const char forbidden : {'\\', '/', ':', '*', '?', '"', '<', '>', '|'}) {
+    if (c == forbidden) return false;
+  }
+  return true;
+}
+
+}  // namespace lab::os
