@@ -21,10 +21,9 @@ install(FILES ${PROJECT_BINARY_DIR}/lab48Config.cmake ${PROJECT_BINARY_DIR}/lab4
 install(FILES examples/solution/CMakeLists.txt examples/solution/solution.cpp examples/solution/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/solution COMPONENT kit)
 
-# The Debian package: `cpack -G DEB` in the build folder.
+# The packages: `cpack -G DEB` in the build folder (cmake/debian.cmake).
 set(CPACK_PACKAGE_NAME lab48)
-set(CPACK_PACKAGE_VENDOR "lab48 developers")
-set(CPACK_PACKAGE_CONTACT "lab48 developers <lab48@localhost>")
+set(CPACK_PACKAGE_VENDOR "the lab48 authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programs and kit of a programming course's laboratory assignment")
 set(CPACK_PACKAGE_DESCRIPTION
     "Fillgen writes slices of the assignment's built-in table of initial data\n\
@@ -35,13 +34,7 @@ find_package(lab48)) holds the six-byte real type with exact rounding, the\n\
 data table, the data files and the results check, on which a student builds\n\
 the solution of a variant.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The programs are linked statically and need no shared library; a solution built
-# on the kit needs a C++20 compiler with GCC's libquadmath, and CMake.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++ (>= 4:12), cmake (>= 3.25)")
+include(cmake/debian.cmake)
 include(CPack)

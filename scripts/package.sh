@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Debian package of the checked-out commit, built reproducibly: only what is
+# installed (no tests), on every core, with the prefix /usr.
+#
+#   scripts/package.sh [<folder>]   builds <folder>/lab48_<version>_<arch>.deb
+#                                   (build/package by default) and runs lintian
+#   scripts/package.sh --check      builds the last commit twice, from two clones in
+#                                   two folders one after the other, and compares
+#                                   the two packages byte for byte
+#
+# Every time stamp in the package is the last commit's (SOURCE_DATE_EPOCH), and
+# the build folders' names are cut from the programs (-ffile-prefix-map).
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+
+build() {  # build <source> <folder>
+  local source=$1 folder=$2
+  SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
+  export SOURCE_DATE_EPOCH
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  folder=$(cd "$folder" && pwd)
+  # The build folder's map comes last, as GCC tries the last given first: it
+  # may lie inside the source folder.
+  cmake -S "$source" -B "$folder" -DCMAKE_BUILD_TYPE=Release -DLAB_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+        -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$source/= -ffile-prefix-map=$folder/=" >"$folder/configure.log"
+  cmake --build "$folder" --parallel >"$folder/build.log"
+  (cd "$folder" && cpack -G DEB >"$folder/cpack.log")
+  ls "$folder"/lab48_*.deb
+}
+
+lint() {  # lint <deb>: no error and no warning; the notes are shown
+  local out
+  out=$(lintian --info --display-info --pedantic "$1" 2>&1 | grep -v '^running with root privileges') || true
+  [ -z "$out" ] || echo "$out"
+  ! grep -q '^[EW]: ' <<<"$out"
+}
+
+if [ "${1-}" = --check ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  for run in first second; do
+    git clone -q "$src" "$work/$run/lab48"
+    build "$work/$run/lab48" "$work/$run/lab48/build/package" >"$work/$run.deb.path"
+  done
+  first=$(cat "$work/first.deb.path")
+  second=$(cat "$work/second.deb.path")
+  sha256sum "$first" "$second"
+  cmp "$first" "$second"
+  lint "$first"
+  echo "reproducible: $(basename "$first")"
+else
+  deb=$(build "$src" "${1:-$src/build/package}")
+  lint "$deb"
+  echo "$deb"
+fi
