@@ -10,10 +10,17 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LAB_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# No Depends: the programs are linked statically and load no shared library, so
-# shlibdeps has nothing to find. A solution built on the kit needs a C++20
+# Linked statically, the programs load no shared library: the package depends
+# on nothing, and lintian is told why they are static. Linked dynamically, they
+# depend on what dpkg-shlibdeps finds. A solution built on the kit needs a C++20
 # compiler with GCC's libquadmath, and CMake.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+if(LAB_STATIC_PROGRAMS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/lab48.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME} COMPONENT programs)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++ (>= 4:12), cmake (>= 3.25)")
 
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
@@ -58,8 +65,6 @@ add_custom_target(debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/chan
 
 install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/lab48.lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME} COMPONENT programs)
 
 # Stripped as Debian ships them: on top of the symbols that the install step's
 # strip removes, the programs and the libraries' members lose the .comment and

@@ -71,8 +71,8 @@ install_tree() {
 }
 
 deb_package() {
-  (cd "$out/plain" && cpack -G DEB) &&
-    deb=$(ls "$out"/plain/lab48_*.deb) &&
+  bash "$src/scripts/package.sh" "$out/package" &&
+    deb=$(ls "$out"/package/lab48_*.deb) &&
     dpkg-deb -I "$deb" | grep -q "Package: lab48" &&
     dpkg-deb -x "$deb" "$out/root" &&
     [ -x "$out/root/usr/bin/lab_b" ] && [ -e "$out/root/usr/share/man/man1/Fillgen.1.gz" ]
@@ -82,6 +82,7 @@ man_lint() {
   for page in "$src"/man/*.1; do
     warnings=$(groff -man -ww -z "$page" 2>&1) || return 1
     [ -z "$warnings" ] || { echo "$page: $warnings"; return 1; }
+    mandoc -T lint "$page" || return 1
   done
 }
 
