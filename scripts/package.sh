@@ -2,8 +2,11 @@
 # The Debian package of the checked-out commit, built reproducibly: only what is
 # installed (no tests), on every core, with the prefix /usr.
 #
-#   scripts/package.sh [<folder>]   builds <folder>/lab48_<version>_<arch>.deb
-#                                   (build/package by default) and runs lintian
+#   scripts/package.sh [<folder> [<cmake options>...]]
+#                                   builds <folder>/lab48_<version>_<arch>.deb
+#                                   (build/package by default) and runs lintian;
+#                                   the options go to the configure step, as
+#                                   -DLAB_PACKAGE_MAINTAINER="Name <address>"
 #   scripts/package.sh --check      builds the last commit twice, from two clones in
 #                                   two folders one after the other, and compares
 #                                   the two packages byte for byte
@@ -13,18 +16,23 @@
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 
-build() {  # build <source> <folder>
+build() {  # build <source> <folder> [<cmake options>...]
   local source=$1 folder=$2
+  shift 2
   SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
   export SOURCE_DATE_EPOCH
+  if [ -n "$(ls -A "$folder" 2>/dev/null)" ] && ! [ -e "$folder/CMakeCache.txt" ]; then
+    echo "package.sh: $folder is neither empty nor a build folder" >&2
+    return 1
+  fi
   rm -rf "$folder"
   mkdir -p "$folder"
   folder=$(cd "$folder" && pwd)
   # The build folder's map comes last, as GCC tries the last given first: it
   # may lie inside the source folder.
   cmake -S "$source" -B "$folder" -DCMAKE_BUILD_TYPE=Release -DLAB_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-        -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$source/= -ffile-prefix-map=$folder/=" >"$folder/configure.log"
-  cmake --build "$folder" --parallel >"$folder/build.log"
+        -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$source/= -ffile-prefix-map=$folder/=" "$@" >"$folder/configure.log"
+  cmake --build "$folder" --parallel "$(nproc)" >"$folder/build.log"
   (cd "$folder" && cpack -G DEB >"$folder/cpack.log")
   ls "$folder"/lab48_*.deb
 }
@@ -50,7 +58,9 @@ if [ "${1-}" = --check ]; then
   lint "$first"
   echo "reproducible: $(basename "$first")"
 else
-  deb=$(build "$src" "${1:-$src/build/package}")
+  folder=${1:-$src/build/package}
+  shift || true
+  deb=$(build "$src" "$folder" "$@")
   lint "$deb"
   echo "$deb"
 fi
