@@ -1,18 +1,13 @@
 
-#include <cassert>
-
 #include <lab48/data_table.hpp>
 
 namespace lab {
 
-void FillArray(std::int16_t nc, std::int16_t kc, SliceArray& dest) {
+void FillArray(std::int16_t nc, std::int16_t kc, SliceArray& dest, SourcePlace where) {
   if (kc <= 0) return;
-  const int last = nc + kc - 1;
-  const bool valid = nc >= 1 && kc <= SliceArray::kSize && last <= kDataTableSize;
-  assert(valid && "FillArray called outside the data table");
-  if (!valid) return;
+  if (!IsValidSlice(nc, kc)) RunError(kRangeCheck, where);
   int j = 1;
-  for (int i = nc; i <= last; ++i) dest[j++] = DataTable[i];
+  for (int i = nc; i < nc + kc; ++i) dest[j++] = DataTable[i];
 }
 
 }  // namespace lab

@@ -4,6 +4,7 @@
 #include <lab48/data_table.hpp>
 
 #include "child_process.hpp"
+#include "run_error_text.hpp"
 
 namespace lab {
 namespace {
@@ -95,23 +96,28 @@ TEST(FillArray, NoCountCopiesNothingWhateverTheStart) {
   }
 }
 
-// Calls outside the table copy nothing; where assertions are on they stop the
-// program instead, as the programming errors they are.
-TEST(FillArray, CallsOutsideTheTableCopyNothing) {
+TEST(FillArray, ValidSlicesLieWithinTheTableAndTheDestination) {
+  const struct {
+    int nc, kc;
+    bool valid;
+  } cases[] = {
+      {1, 1, true},     {200, 1, true},   {41, 160, true},  {1, 160, true},  {5, 0, true},     {-7, 0, true},
+      {0, 1, false},    {-5, 10, false},  {1, 161, false},  {200, 2, false}, {41, 161, false}, {190, 20, false},
+      {32767, 32767, false}, {5, -1, false}, {1, -32768, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidSlice(c.nc, c.kc), c.valid) << c.nc << "," << c.kc;
+}
+
+// Calls outside the table copy nothing: they are range errors at the caller's
+// statement, in every build.
+TEST(FillArray, CallsOutsideTheTableAreError201AtTheCaller) {
   const struct {
     std::int16_t nc, kc;
-  } cases[] = {{0, 1}, {-5, 10}, {1, 161}, {200, 2}, {41, 161}, {32767, 32767}, {190, 20}};
+  } cases[] = {{0, 1}, {-5, 10}, {1, 161}, {200, 2}, {41, 161}, {32767, 32767}, {190, 20}, {195, 10}};
   for (const auto& c : cases) {
-    const testing::ChildResult result = testing::RunInChild([&] {
-      SliceArray dest = Marked();
-      FillArray(c.nc, c.kc, dest);
-      std::_Exit(dest == Marked() ? 0 : 1);
-    });
-#ifdef NDEBUG
-    EXPECT_EQ(result.exit_status, 0) << c.nc << "," << c.kc;
-#else
-    EXPECT_EQ(result.exit_status, -1) << "an assertion stops it: " << c.nc << "," << c.kc;
-#endif
+    const testing::ChildResult result = testing::RunInChild([&] { SliceArray dest; FillArray(c.nc, c.kc, dest); }); const auto here = SourcePlace::Here();  // NOLINT
+    EXPECT_EQ(result.exit_status, 201) << c.nc << "," << c.kc;
+    EXPECT_EQ(result.output, testing::RunErrorText(201, here)) << c.nc << "," << c.kc;
   }
 }
 

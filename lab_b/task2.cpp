@@ -1,4 +1,4 @@
-#include "load_data_file.hpp"
+#include "data_slices.hpp"
 #include "tasks.hpp"
 
 namespace lab::lab_b {
@@ -7,8 +7,8 @@ Real48 Task2() {
   constexpr Real48 kTen = 10_r48;
   static_assert(kTen.ToBytes() == Real48::Bytes{0x84, 0, 0, 0, 0, 0x20});
   DataArray a, b;
-  LoadDataFile(10, 8, a);
-  LoadDataFile(15, 8, b);
+  LoadDataFile(kTask2A, a);
+  LoadDataFile(kTask2B, b);
   OneBased<Real48, 8> c, d;
   Real48 s1, s2;
   for (int i = 1; i <= 8; ++i) {

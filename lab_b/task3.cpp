@@ -1,4 +1,4 @@
-#include "load_data_file.hpp"
+#include "data_slices.hpp"
 #include "tasks.hpp"
 
 namespace lab::lab_b {
@@ -8,7 +8,7 @@ Real48 Task3() {
   static_assert(kLow.ToBytes() == Real48::Bytes{0x7F, 0, 0, 0, 0, 0});
   static_assert(kHigh.ToBytes() == Real48::Bytes{0x80, 0x66, 0x66, 0x66, 0x66, 0x26});
   DataArray a;
-  LoadDataFile(6, 50, a);
+  LoadDataFile(kTask3A, a);
   std::uint16_t count = 0;
   for (int i = 1; i <= 50; ++i) {
     if (a[i] < kHigh && a[i] > kLow) ++count;

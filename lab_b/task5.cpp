@@ -1,4 +1,4 @@
-#include "load_data_file.hpp"
+#include "data_slices.hpp"
 #include "tasks.hpp"
 
 namespace lab::lab_b {
@@ -7,7 +7,7 @@ Real48 Task5() {
   constexpr Real48 kBound = 0.45_r48;
   static_assert(kBound.ToBytes() == Real48::Bytes{0x7F, 0x66, 0x66, 0x66, 0x66, 0x66});
   DataArray a;
-  LoadDataFile(7, 12, a);
+  LoadDataFile(kTask5A, a);
   // Descending bubble sort; all twelve passes run, each one pair shorter.
   int m = 12;
   for (int pass = 1; pass <= 12; ++pass) {

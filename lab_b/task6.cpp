@@ -1,4 +1,4 @@
-#include "load_data_file.hpp"
+#include "data_slices.hpp"
 #include "tasks.hpp"
 
 namespace lab::lab_b {
@@ -8,8 +8,8 @@ Real48 Task6() {
   static_assert(kLowBand.ToBytes() == Real48::Bytes{0x7E, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C});
   static_assert(kHighBand.ToBytes() == Real48::Bytes{0x80, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C});
   DataArray x, y;
-  LoadDataFile(1, 10, x);
-  LoadDataFile(11, 15, y);
+  LoadDataFile(kTask6X, x);
+  LoadDataFile(kTask6Y, y);
   OneBased<OneBased<Real48, 15>, 10> z;
   Real48 max;
   for (int i = 1; i <= 10; ++i) {

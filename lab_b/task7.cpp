@@ -1,4 +1,4 @@
-#include "load_data_file.hpp"
+#include "data_slices.hpp"
 #include "tasks.hpp"
 
 namespace lab::lab_b {
@@ -21,7 +21,7 @@ Real48 Task7() {
   static_assert(kHundred.ToBytes() == Real48::Bytes{0x87, 0, 0, 0, 0, 0x48});
   static_assert(kThousand.ToBytes() == Real48::Bytes{0x8A, 0, 0, 0, 0, 0x7A});
   DataArray a;
-  LoadDataFile(11, 24, a);
+  LoadDataFile(kTask7A, a);
   // The values laid out as a 4 x 3 x 2 array, row-major.
   Real48 s;
   for (int i = 1; i <= 4; ++i) {

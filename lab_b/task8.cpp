@@ -1,4 +1,4 @@
-#include "load_data_file.hpp"
+#include "data_slices.hpp"
 #include "tasks.hpp"
 
 namespace lab::lab_b {
@@ -40,7 +40,7 @@ void SortColumn(Matrix& m, int q) {
 
 Real48 Task8() {
   DataArray a;
-  LoadDataFile(6, 49, a);
+  LoadDataFile(kTask8A, a);
   Matrix m;
   int n = 1;
   for (int i = 1; i <= 7; ++i) {

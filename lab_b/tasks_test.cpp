@@ -11,7 +11,7 @@
 
 #include "child_process.hpp"
 #include "data_files.hpp"
-#include "load_data_file.hpp"
+#include "data_slices.hpp"
 #include "mpfr_real48.hpp"
 #include "program_runner.hpp"
 #include "tasks.hpp"
@@ -25,10 +25,10 @@ using testing::WorkingDirectory;
 
 // The files of the eight slices, as Fillgen writes them.
 void WriteFillgenFiles(const TempDirectory& dir) {
-  for (const auto& [nc, kc] : {std::pair{10, 8}, {15, 8}, {6, 50}, {7, 12}, {1, 10}, {11, 15}, {11, 24}, {6, 49}}) {
+  for (const auto& [nc, kc] : kDataSlices) {
     std::vector<Real48> values;
     for (int i = nc; i < nc + kc; ++i) values.push_back(DataTable[i]);
-    testing::WriteRecords(dir / testing::DataFileName(nc, kc), values);
+    testing::WriteRecords(dir / DataFileName(nc, kc).c_str(), values);
   }
 }
 
@@ -133,9 +133,9 @@ TEST(LabBTasks, TasksOneAndFourNeedNoFile) {
 // --- Crafted data -------------------------------------------------------------
 
 // Runs a task with only the files given, each filled with the values given.
-Real48 WithFiles(Real48 (*task)(), const std::vector<std::pair<std::string, std::vector<Real48>>>& files) {
+Real48 WithFiles(Real48 (*task)(), const std::vector<std::pair<DataSlice, std::vector<Real48>>>& files) {
   const TempDirectory dir;
-  for (const auto& [name, values] : files) testing::WriteRecords(dir / name, values);
+  for (const auto& [slice, values] : files) testing::WriteRecords(dir / DataFileName(slice.nc, slice.kc).c_str(), values);
   const WorkingDirectory in(dir.path());
   return task();
 }
@@ -145,7 +145,7 @@ std::vector<Real48> Repeat(Real48 v, int n) { return std::vector<Real48>(static_
 TEST(LabBTasks, TaskTwoWithEqualPairs) {
   std::vector<Real48> a;
   for (int i = 1; i <= 8; ++i) a.push_back(DataTable[i]);
-  const Real48 answer = WithFiles(Task2, {{"isx108.isx", a}, {"isx158.isx", a}});
+  const Real48 answer = WithFiles(Task2, {{kTask2A, a}, {kTask2B, a}});
   double s2 = 0, plain = 0;
   for (const Real48 v : a) {
     s2 = m::Add(s2, m::Add(v.ToDouble(), v.ToDouble()));
@@ -165,40 +165,40 @@ TEST(LabBTasks, TaskThreeCountsStrictlyInside) {
   values[2] = just_above_low;
   values[3] = just_below_high;
   values[4] = 0.5_r48;
-  EXPECT_EQ(WithFiles(Task3, {{"isx650.isx", values}}), Real48(3));
+  EXPECT_EQ(WithFiles(Task3, {{kTask3A, values}}), Real48(3));
   // A value beyond the 50th is not looked at.
   values.push_back(0.5_r48);
-  EXPECT_EQ(WithFiles(Task3, {{"isx650.isx", values}}), Real48(3));
+  EXPECT_EQ(WithFiles(Task3, {{kTask3A, values}}), Real48(3));
   // Every value at or outside the bounds.
   std::vector<Real48> outside = Repeat(low, 25);
   for (int i = 0; i < 25; ++i) outside.push_back(i % 2 == 0 ? high : Real48(1));
-  EXPECT_EQ(WithFiles(Task3, {{"isx650.isx", outside}}), Real48());
+  EXPECT_EQ(WithFiles(Task3, {{kTask3A, outside}}), Real48());
 }
 
 TEST(LabBTasks, TaskFiveFindsTheFirstSortedValueBelowTheBound) {
   const Real48 bound = 0.45_r48;
-  EXPECT_EQ(WithFiles(Task5, {{"isx712.isx", Repeat(0.5_r48, 12)}}), Real48());     // none below
-  EXPECT_EQ(WithFiles(Task5, {{"isx712.isx", Repeat(bound, 12)}}), Real48());       // 0.45 is not below
-  EXPECT_EQ(WithFiles(Task5, {{"isx712.isx", Repeat(0.1_r48, 12)}}), Real48(3));    // all below: (1, 1, 1)
+  EXPECT_EQ(WithFiles(Task5, {{kTask5A, Repeat(0.5_r48, 12)}}), Real48());     // none below
+  EXPECT_EQ(WithFiles(Task5, {{kTask5A, Repeat(bound, 12)}}), Real48());       // 0.45 is not below
+  EXPECT_EQ(WithFiles(Task5, {{kTask5A, Repeat(0.1_r48, 12)}}), Real48(3));    // all below: (1, 1, 1)
   // Sorted descending: 0.9 .. 0.5 (five values), then below: the sixth, at (2, 1, 2).
   std::vector<Real48> values = {0.1_r48, 0.9_r48, 0.2_r48, 0.8_r48, 0.3_r48, 0.7_r48,
                                 0.6_r48, 0.5_r48, 0.44_r48, 0.05_r48, 0.01_r48, 0.02_r48};
-  EXPECT_EQ(WithFiles(Task5, {{"isx712.isx", values}}), Real48(5));
+  EXPECT_EQ(WithFiles(Task5, {{kTask5A, values}}), Real48(5));
 }
 
 TEST(LabBTasks, TaskSixBandEdges) {
   const std::vector<Real48> x_at_half = Repeat(0.5_r48, 10);
   // y = 0.2 is in the lowest band: ln of a y at most 0.2 is negative, so nothing
   // exceeds the 0 that the maximum starts from.
-  EXPECT_EQ(WithFiles(Task6, {{"isx110.isx", x_at_half}, {"isx1115.isx", Repeat(0.2_r48, 15)}}), Real48());
+  EXPECT_EQ(WithFiles(Task6, {{kTask6X, x_at_half}, {kTask6Y, Repeat(0.2_r48, 15)}}), Real48());
   // y = 0.8 is in the middle band, and x = 0.5 in the row of x <= 0.5: sin 0.8.
   std::vector<Real48> y = Repeat(0.2_r48, 7);
   for (int i = 0; i < 8; ++i) y.push_back(0.8_r48);
-  EXPECT_EQ(WithFiles(Task6, {{"isx110.isx", x_at_half}, {"isx1115.isx", y}}).ToDouble(), m::Sin(D("0.8")));
+  EXPECT_EQ(WithFiles(Task6, {{kTask6X, x_at_half}, {kTask6Y, y}}).ToDouble(), m::Sin(D("0.8")));
   // Above 0.8, an x above 0.5 is itself the element, otherwise y is.
   std::vector<Real48> x = Repeat(0.1_r48, 9);
   x.push_back(0.95_r48);
-  EXPECT_EQ(WithFiles(Task6, {{"isx110.isx", x}, {"isx1115.isx", Repeat(0.9_r48, 15)}}), 0.95_r48);
+  EXPECT_EQ(WithFiles(Task6, {{kTask6X, x}, {kTask6Y, Repeat(0.9_r48, 15)}}), 0.95_r48);
 }
 
 TEST(LabBTasks, DigitSumOfTheFirstAndThirdDigits) {
@@ -216,76 +216,45 @@ TEST(LabBTasks, DigitSumOfTheFirstAndThirdDigits) {
 TEST(LabBTasks, TaskSevenTakesTheFirstQualifyingValue) {
   // A digit sum of 1 at position 1: (1/10 + 1/100) + 1/1000.
   std::vector<Real48> values = Repeat(0.05_r48, 24);  // digit sum 0: never its position
-  EXPECT_EQ(WithFiles(Task7, {{"isx1124.isx", values}}), Real48());
+  EXPECT_EQ(WithFiles(Task7, {{kTask7A, values}}), Real48());
   values[0] = 0.1_r48;
   values[5] = 0.6_r48;  // 6 at position 6 comes later
   const double expected = m::Add(m::Add(m::Div(1, 10), m::Div(1, 100)), m::Div(1, 1000));
-  EXPECT_EQ(WithFiles(Task7, {{"isx1124.isx", values}}).ToDouble(), expected);
+  EXPECT_EQ(WithFiles(Task7, {{kTask7A, values}}).ToDouble(), expected);
   values[0] = 0.05_r48;  // now position 6, at (1, 3, 2)
-  EXPECT_EQ(WithFiles(Task7, {{"isx1124.isx", values}}).ToDouble(),
+  EXPECT_EQ(WithFiles(Task7, {{kTask7A, values}}).ToDouble(),
             m::Add(m::Add(m::Div(1, 10), m::Div(3, 100)), m::Div(2, 1000)));
 }
 
 TEST(LabBTasks, TaskEightTrace) {
   // All equal: the Real48 nearest to 7 v.
   testing::Mpfr tenth(m::Decimal("0.1"), 53);
-  EXPECT_EQ(WithFiles(Task8, {{"isx649.isx", Repeat(0.1_r48, 49)}}).ToDouble(),
+  EXPECT_EQ(WithFiles(Task8, {{kTask8A, Repeat(0.1_r48, 49)}}).ToDouble(),
             testing::RoundAsReal48([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_mul_ui(rop, tenth.get(), 7, rnd); }));
   // Already ascending along every row and column: the trace as filled.
   std::vector<Real48> values;
   for (int n = 1; n <= 49; ++n) values.push_back(Real48(n) / Real48(64));
-  EXPECT_EQ(WithFiles(Task8, {{"isx649.isx", values}}), Real48(1 + 9 + 17 + 25 + 33 + 41 + 49) / Real48(64));
+  EXPECT_EQ(WithFiles(Task8, {{kTask8A, values}}), Real48(1 + 9 + 17 + 25 + 33 + 41 + 49) / Real48(64));
   // Descending data is sorted: rows first, then columns, give 1..49 / 64 again.
   std::reverse(values.begin(), values.end());
-  EXPECT_EQ(WithFiles(Task8, {{"isx649.isx", values}}), Real48(1 + 9 + 17 + 25 + 33 + 41 + 49) / Real48(64));
+  EXPECT_EQ(WithFiles(Task8, {{kTask8A, values}}), Real48(1 + 9 + 17 + 25 + 33 + 41 + 49) / Real48(64));
 }
 
-// --- Data files ---------------------------------------------------------------
-
-TEST(LoadDataFile, ReadsTheFirstRecordsOfTheNamedFile) {
-  const TempDirectory dir;
-  std::vector<Real48> values;
-  for (int i = 1; i <= 60; ++i) values.push_back(DataTable[i]);
-  testing::WriteRecords(dir / "isx650.isx", values);  // more records than asked for
-  testing::WriteRecords(dir / "isx1124.isx", values);
-  testing::WriteRecords(dir / "isx70.isx", {});
-  const WorkingDirectory in(dir.path());
-  DataArray a;
-  LoadDataFile(6, 50, a);
-  for (int i = 1; i <= 50; ++i) EXPECT_EQ(a[i], DataTable[i]);
-  DataArray b;
-  b[1] = Real48(-1);
-  LoadDataFile(11, 24, b);
-  EXPECT_EQ(b[24], DataTable[24]);
-  EXPECT_EQ(b[25], Real48());
-  DataArray c;
-  c[1] = Real48(-1);
-  LoadDataFile(7, 0, c);  // the file must exist; nothing is read
-  EXPECT_EQ(c[1], Real48(-1));
-}
-
-TEST(LoadDataFile, MissingAndShortFilesEndTheProgram) {
-  const TempDirectory dir;
-  testing::WriteRecords(dir / "isx649.isx", Repeat(0.5_r48, 48));
-  testing::WriteFile(dir / "isx108.isx", std::string(47, '\x7F'));  // the eighth record in part
+// Task 8 reads 49 records: a file of 48 and a half ends the run at its read.
+TEST(LabBTasks, TaskEightNeedsItsFortyNineRecords) {
   const struct {
-    int nc, kc, code;
-  } cases[] = {{6, 49, 100}, {10, 8, 100}, {15, 8, 2}, {7, 0, 2}};
+    std::size_t bytes;
+    int exit_status;
+  } cases[] = {{48 * 6 + 3, 100}, {49 * 6, 0}};
   for (const auto& c : cases) {
+    const TempDirectory dir;
+    testing::WriteFile(dir / DataFileName(kTask8A.nc, kTask8A.kc).c_str(), std::string(c.bytes, '\x7F'));
     const testing::ChildResult r = testing::RunInChild([&] {
       const WorkingDirectory in(dir.path());
-      DataArray a;
-      LoadDataFile(static_cast<std::uint16_t>(c.nc), static_cast<std::uint16_t>(c.kc), a);
+      (void)Task8();
     });
-    EXPECT_EQ(r.exit_status, c.code) << c.nc << "," << c.kc;
-    EXPECT_TRUE(testing::IsRunErrorMessage(r.output, c.code)) << r.output;
+    EXPECT_EQ(r.exit_status, c.exit_status) << c.bytes;
   }
-  testing::WriteRecords(dir / "isx649.isx", Repeat(0.5_r48, 49));
-  const testing::ChildResult whole = testing::RunInChild([&] {
-    const WorkingDirectory in(dir.path());
-    (void)Task8();
-  });
-  EXPECT_EQ(whole.exit_status, 0);
 }
 
 }  // namespace

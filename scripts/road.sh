@@ -5,6 +5,7 @@
 # and reports are shown converted from code page 866 to UTF-8.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
+slices=$(bash "$(dirname "$0")/lab_b_slices.sh")
 work=$2
 rm -rf "$work"
 mkdir -p "$work"
@@ -14,10 +15,9 @@ surname=${SURNAME:-Ivanov}
 show() { iconv -f CP866 -t UTF-8 | tr -d '\r'; }
 
 echo "== Fillgen, in $work"
-for slice in "10 8" "15 8" "6 50" "7 12" "1 10" "11 15" "11 24" "6 49"; do
-  # shellcheck disable=SC2086
-  "$bin/Fillgen" $slice | show
-done
+while read -r nc kc; do
+  "$bin/Fillgen" "$nc" "$kc" </dev/null | show
+done <<<"$slices"
 echo
 echo "== lab_b, with the surname $surname"
 printf '%s\r\n\r\n' "$surname" | "$bin/lab_b" | show

@@ -13,6 +13,7 @@
 
 #include <lab48/run_time.hpp>
 
+#include "lab_b_data_files.hpp"
 #include "program_runner.hpp"
 #include "report_texts.hpp"
 #include "running_program.hpp"

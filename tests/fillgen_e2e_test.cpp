@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <lab48/data_file.hpp>
 #include <lab48/data_table.hpp>
 
 #include "iconv_cp866.hpp"
@@ -109,7 +110,7 @@ TEST(Fillgen, OutOfRangeCreatesNothingAndLeavesAnOldFileAlone) {
   };
   for (const auto& arguments : cases) {
     const TempDirectory dir;
-    const std::string name = "isx" + arguments[0] + arguments[1] + ".isx";
+    const std::string name = DataFileName(arguments[0], arguments[1]).c_str();
     testing::WriteFile(dir / name, "earlier");
     const ProgramResult r = Fillgen(dir, arguments);
     EXPECT_EQ(r.exit_status, 1) << name;

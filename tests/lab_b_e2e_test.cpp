@@ -10,6 +10,7 @@
 #include <lab48/real48.hpp>
 
 #include "data_files.hpp"
+#include "lab_b_data_files.hpp"
 #include "program_runner.hpp"
 #include "report_texts.hpp"
 
@@ -22,14 +23,7 @@ using testing::ProgramResult;
 using testing::RunProgram;
 using testing::TempDirectory;
 
-const std::vector<std::pair<int, int>> kSlices = {{10, 8}, {15, 8}, {6, 50}, {7, 12},
-                                                  {1, 10}, {11, 15}, {11, 24}, {6, 49}};
-
-void Prepare(const TempDirectory& dir) {
-  for (const auto& [nc, kc] : kSlices) {
-    ASSERT_EQ(RunProgram(FILLGEN_PATH, {std::to_string(nc), std::to_string(kc)}, dir.path()).exit_status, 0);
-  }
-}
+void Prepare(const TempDirectory& dir) { ASSERT_TRUE(testing::WriteLabBDataFiles(FILLGEN_PATH, dir.path())); }
 
 std::string Report(const std::string& surname) { return report::LabB(surname); }
 

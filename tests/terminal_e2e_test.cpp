@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "iconv_cp866.hpp"
+#include "lab_b_data_files.hpp"
 #include "program_runner.hpp"
 #include "report_texts.hpp"
 #include "running_program.hpp"

@@ -26,9 +26,6 @@ inline void WriteRecords(const std::filesystem::path& path, const std::vector<Re
   std::ofstream(path, std::ios::binary) << RecordBytes(values);
 }
 
-// The name LoadDataFile looks for.
-inline std::string DataFileName(int nc, int kc) { return "isx" + std::to_string(nc) + std::to_string(kc) + ".isx"; }
-
 // Makes `directory` the working directory until the end of the scope.
 class WorkingDirectory {
  public:

@@ -133,17 +133,6 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   return RunInChild([&] { ExecProgram(reachable.path(), arguments, directory, options); }, options.input);
 }
 
-// Runs `fillgen` for the eight slices that lab_b reads, in `directory`; false
-// if a run failed.
-inline bool WriteLabBDataFiles(const std::string& fillgen, const std::filesystem::path& directory) {
-  static constexpr std::pair<const char*, const char*> kSlices[] = {
-      {"10", "8"}, {"15", "8"}, {"6", "50"}, {"7", "12"}, {"1", "10"}, {"11", "15"}, {"11", "24"}, {"6", "49"}};
-  for (const auto& [nc, kc] : kSlices) {
-    if (RunProgram(fillgen, {nc, kc}, directory).exit_status != 0) return false;
-  }
-  return true;
-}
-
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;

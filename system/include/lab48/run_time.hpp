@@ -27,6 +27,7 @@ enum RunErrorCode : int {
   kReadPastEnd = 100,
   kWriteFailed = 101,
   kDivisionByZero = 200,
+  kRangeCheck = 201,  // an index outside an array, a slice outside its table
   kFloatOverflow = 205,
   kInvalidFloatOperation = 207,
 };
