@@ -11,11 +11,16 @@
 namespace lab::lab_b {
 namespace {
 
+void Append(std::string& list, const std::string& item) {
+  if (!list.empty()) list += ' ';
+  list += item;
+}
+
 // The text of a file with each run of blanks and line ends made one blank.
 std::string Flattened(const char* path) {
   std::ifstream in(path);
   std::string text, word;
-  while (in >> word) text += (text.empty() ? "" : " ") + word;
+  while (in >> word) Append(text, word);
   return text;
 }
 
@@ -26,14 +31,14 @@ std::string Listed(const std::string& form) {
     std::string item = form;
     item.replace(item.find("%n"), 2, std::to_string(nc));
     item.replace(item.find("%k"), 2, std::to_string(kc));
-    list += (list.empty() ? "" : " ") + item;
+    Append(list, item);
   }
   return list;
 }
 
 TEST(LabBDataSlices, EveryDocumentListsThemAsTheProgramReadsThem) {
   std::string names;
-  for (const auto& [nc, kc] : kDataSlices) names += (names.empty() ? "" : " ") + std::string(DataFileName(nc, kc).c_str());
+  for (const auto& [nc, kc] : kDataSlices) Append(names, DataFileName(nc, kc).c_str());
   EXPECT_EQ(names, Listed("isx%n%k.isx"));
   const struct {
     const char* document;
