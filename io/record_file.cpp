@@ -1,7 +1,5 @@
 #include <lab48/record_file.hpp>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cassert>
 
@@ -11,8 +9,8 @@ namespace lab {
 
 namespace {
 
-int OpenChecked(const char* name, int flags, const SourcePlace& where) {
-  const os::OpenResult file = os::Open(name, flags);
+int OpenChecked(const char* name, os::OpenMode mode, const SourcePlace& where) {
+  const os::OpenResult file = os::Open(name, mode);
   if (file.error != 0) OsRunError(file.error, IoDirection::kOther, where);
   return file.fd;
 }
@@ -20,11 +18,11 @@ int OpenChecked(const char* name, int flags, const SourcePlace& where) {
 }  // namespace
 
 RecordFile RecordFile::Create(const char* name, SourcePlace where) {
-  return RecordFile(OpenChecked(name, O_WRONLY | O_CREAT | O_TRUNC, where), true);
+  return RecordFile(OpenChecked(name, os::OpenMode::kReplace, where), true);
 }
 
 RecordFile RecordFile::Open(const char* name, SourcePlace where) {
-  return RecordFile(OpenChecked(name, O_RDWR, where), false);
+  return RecordFile(OpenChecked(name, os::OpenMode::kReadWrite, where), false);
 }
 
 RecordFile::~RecordFile() {

@@ -1,7 +1,5 @@
 #include <lab48/text_io.hpp>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -19,7 +17,7 @@ constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
 TextOutput TextOutput::Create(const char* name, SourcePlace where) {
-  const os::OpenResult file = os::Open(name, O_WRONLY | O_CREAT);
+  const os::OpenResult file = os::Open(name, os::OpenMode::kWrite);
   if (file.error != 0) OsRunError(file.error, IoDirection::kOther, where);
   return TextOutput(file.fd, true, true);
 }
@@ -31,6 +29,9 @@ TextOutput::~TextOutput() {
 void TextOutput::EmptyOnce(const SourcePlace& where) {
   if (!to_empty_) return;
   to_empty_ = false;
+  // From the cut to the close this run alone writes the file: another run that
+  // gets here meanwhile waits, and then replaces the whole report with its own.
+  if (const int error = os::Lock(fd_); error != 0) OsRunError(error, IoDirection::kWrite, where);
   // A device or a pipe has nothing to empty (EINVAL), as open's O_TRUNC ignores them.
   const int error = os::Truncate(fd_, 0);
   if (error != 0 && error != EINVAL) OsRunError(error, IoDirection::kWrite, where);

@@ -43,16 +43,13 @@ int LastError() {
 
 }  // namespace
 
-OpenResult Open(const char* name, int flags) {
-  const int access = flags & (O_RDONLY | O_WRONLY | O_RDWR);
-  const DWORD wanted = access == O_WRONLY ? GENERIC_WRITE
-                       : access == O_RDWR ? GENERIC_READ | GENERIC_WRITE
-                                          : GENERIC_READ;
-  const bool create = (flags & O_CREAT) != 0, truncate = (flags & O_TRUNC) != 0;
-  const DWORD disposition = create && truncate ? CREATE_ALWAYS
-                            : create           ? OPEN_ALWAYS
-                            : truncate         ? TRUNCATE_EXISTING
-                                               : OPEN_EXISTING;
+OpenResult Open(const char* name, OpenMode mode) {
+  const DWORD wanted = mode == OpenMode::kRead        ? GENERIC_READ
+                       : mode == OpenMode::kReadWrite ? GENERIC_READ | GENERIC_WRITE
+                                                      : GENERIC_WRITE;
+  const DWORD disposition = mode == OpenMode::kWrite     ? OPEN_ALWAYS
+                            : mode == OpenMode::kReplace ? CREATE_ALWAYS
+                                                         : OPEN_EXISTING;
   // Shared as POSIX files are: another run may read, write or replace it meanwhile.
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   // Not inherited by any program this one might start.
@@ -128,9 +125,35 @@ int Truncate(int fd, std::uint64_t size) {
   return 0;
 }
 
+// The whole file, however long it grows: every byte offset up to 2^64 - 1.
+int Lock(int fd) {
+  const HANDLE handle = HandleOf(fd);
+  if (IsMissing(handle)) return ERROR_INVALID_HANDLE;
+  OVERLAPPED from_start{};
+  if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start) != 0) return 0;
+  // A device, a pipe or a file system that keeps no locks: written unlocked.
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return 0;
+  return error == 0 ? ERROR_GEN_FAILURE : static_cast<int>(error);
+}
+
+int Unlock(int fd) {
+  const HANDLE handle = HandleOf(fd);
+  if (IsMissing(handle)) return ERROR_INVALID_HANDLE;
+  OVERLAPPED from_start{};
+  if (::UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &from_start) != 0) return 0;
+  const DWORD error = ::GetLastError();
+  // Nothing was locked: the file system keeps no locks.
+  if (error == ERROR_NOT_LOCKED || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return 0;
+  return error == 0 ? ERROR_GEN_FAILURE : static_cast<int>(error);
+}
+
 int Close(int fd) {
   const HANDLE handle = HandleOf(fd);
   if (IsMissing(handle)) return ERROR_INVALID_HANDLE;
+  // A lock is let go first: the system drops one left on a closed handle only
+  // some time later, and another run would wait for it meanwhile.
+  Unlock(fd);
   return ::CloseHandle(handle) != 0 ? 0 : LastError();
 }
 

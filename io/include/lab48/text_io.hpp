@@ -44,9 +44,10 @@ class TextOutput {
  public:
   static TextOutput StandardOutput() { return TextOutput(os::kStandardOutput, false, false, CodingOf(os::kStandardOutput)); }
   // Creates the file for writing, or opens an existing one. An existing file
-  // stays whole until the first write (or Close), which empties it first: a
-  // run that ends before it writes leaves the earlier file as it was, and one
-  // that waited meanwhile cannot leave a tail of someone else's file.
+  // stays whole until the first write (or Close), which locks it and empties
+  // it first; the lock lasts until Close. So a run that ends before it writes
+  // leaves the earlier file as it was, and runs that overlap replace the file
+  // one at a time, each with all it writes, never mixing their texts.
   static TextOutput Create(const char* name, SourcePlace where = SourcePlace::Here());
 
   TextOutput(TextOutput&& other) noexcept
