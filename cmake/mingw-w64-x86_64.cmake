@@ -17,10 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs run through wine; the test runner sets its prefix and quiet.
-find_program(LAB_WINE wine)
+# Test programs run through wine, in the build tree's own prefix.
+include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
 if(LAB_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${LAB_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env ${LAB_WINE_ENVIRONMENT} ${LAB_WINE})
 endif()
 
 # Before every source: assert() as a function that does not return.

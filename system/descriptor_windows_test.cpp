@@ -1,0 +1,94 @@
+// The Windows descriptor layer against the system itself (under wine in CI):
+// the codes its failures give, and files that take bytes as they are.
+#include <lab48/descriptor.hpp>
+#include <lab48/run_time.hpp>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+namespace lab {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowsDescriptor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("descriptor_windows_test." + std::to_string(::GetCurrentProcessId()));
+    fs::create_directory(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(WindowsDescriptor, FailedOpensGiveTheClassicCodes) {
+  fs::create_directory(dir_ / "folder");
+  const struct {
+    std::string name;
+    int flags;
+    int code;
+  } cases[] = {
+      {Path("missing.isx"), O_RDWR, kFileNotFound},
+      {Path("missing\\rezr.pas"), O_WRONLY | O_CREAT, kPathNotFound},
+      {Path("folder"), O_WRONLY | O_CREAT | O_TRUNC, kAccessDenied},
+      {Path("a\"b.isx"), O_WRONLY | O_CREAT | O_TRUNC, ERROR_INVALID_NAME},
+  };
+  for (const auto& c : cases) {
+    const os::OpenResult opened = os::Open(c.name.c_str(), c.flags);
+    EXPECT_EQ(opened.fd, -1) << c.name;
+    EXPECT_EQ(OsErrorCode(opened.error, IoDirection::kOther), c.code) << c.name;
+  }
+}
+
+TEST_F(WindowsDescriptor, BytesPassAsTheyAreAndACutKeepsThePosition) {
+  const std::string path = Path("records.isx");
+  const os::OpenResult file = os::Open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC);
+  ASSERT_EQ(file.error, 0);
+  ASSERT_GT(file.fd, os::kStandardError);
+  // Line ends and Ctrl-Z, which a text mode would change or stop at.
+  const std::string bytes = "a\nb\r\nc\x1A" "d\r";
+  std::string first = bytes.substr(0, 3), rest = bytes.substr(3);
+  os::IoPart parts[] = {{first.data(), first.size()}, {rest.data(), rest.size()}};
+  const os::IoResult written = os::WriteAll(file.fd, parts);
+  EXPECT_EQ(written.error, 0);
+  EXPECT_EQ(written.bytes, bytes.size());
+  EXPECT_EQ(os::Truncate(file.fd, 4), 0);
+  EXPECT_EQ(os::WriteAll(file.fd, "!", 1).error, 0);  // at the old end: a gap of zeros
+  EXPECT_EQ(os::Close(file.fd), 0);
+  EXPECT_EQ(fs::file_size(path), bytes.size() + 1);
+
+  const os::OpenResult again = os::Open(path.c_str(), O_RDWR);
+  ASSERT_EQ(again.error, 0);
+  char got[32] = {};
+  const os::IoResult read = os::ReadSome(again.fd, got, sizeof got);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(std::string(got, read.bytes), bytes.substr(0, 4) + std::string(bytes.size() - 4, '\0') + "!");
+  EXPECT_EQ(os::ReadSome(again.fd, got, sizeof got).bytes, 0u);
+  EXPECT_EQ(os::Close(again.fd), 0);
+}
+
+TEST_F(WindowsDescriptor, AMissingStandardHandleIsError9) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE), output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  ASSERT_NE(::SetStdHandle(STD_INPUT_HANDLE, nullptr), 0);
+  char c;
+  const int read = os::ReadSome(os::kStandardInput, &c, 1).error;
+  ::SetStdHandle(STD_INPUT_HANDLE, input);
+  ASSERT_NE(::SetStdHandle(STD_OUTPUT_HANDLE, INVALID_HANDLE_VALUE), 0);
+  const int written = os::WriteAll(os::kStandardOutput, "x", 1).error;
+  ::SetStdHandle(STD_OUTPUT_HANDLE, output);
+  EXPECT_EQ(OsErrorCode(read, IoDirection::kRead), kBadHandle);
+  EXPECT_EQ(OsErrorCode(written, IoDirection::kWrite), kBadHandle);
+}
+
+TEST(WindowsFileNames, RefuseWhatANameCannotHold) {
+  for (const char c : std::string("\\/:*?\"<>|\x01\x1F")) EXPECT_FALSE(os::IsNameCharacter(c)) << int{c};
+  for (const char c : std::string("aZ09 .+-$_~\x80\xFF")) EXPECT_TRUE(os::IsNameCharacter(c)) << int{c};
+}
+
+}  // namespace
+}  // namespace lab
