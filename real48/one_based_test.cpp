@@ -1,0 +1,41 @@
+#include <lab48/one_based.hpp>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "child_process.hpp"
+#include "run_error_text.hpp"
+
+namespace lab {
+namespace {
+
+TEST(OneBased, ElementsOneToNAreTheItemsInOrder) {
+  OneBased<int, 5> a;
+  for (int i = 1; i <= 5; ++i) a[i] = 10 * i;
+  const OneBased<int, 5>& view = a;
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(view[i], 10 * i);
+  EXPECT_EQ(a.items_.front(), 10);
+  EXPECT_EQ(a.items_.back(), 50);
+  static_assert([] {
+    OneBased<std::int16_t, 3> b{{{7, 8, 9}}};
+    return b[1] + b[3];
+  }() == 16);
+}
+
+TEST(OneBased, AnIndexOutsideIsError201AtTheCallersStatement) {
+  for (const int i : {0, -1, 6, 7, INT_MIN, INT_MAX}) {
+    OneBased<int, 5> a;
+    const OneBased<int, 5>& view = a;
+    const testing::ChildResult write = testing::RunInChild([&] { a[i] = 1; }); const auto write_here = SourcePlace::Here();  // NOLINT
+    const testing::ChildResult read = testing::RunInChild([&] { std::_Exit(view[i]); }); const auto read_here = SourcePlace::Here();  // NOLINT
+    EXPECT_EQ(write.exit_status, 201) << i;
+    EXPECT_EQ(write.output, testing::RunErrorText(201, write_here)) << i;
+    EXPECT_EQ(read.exit_status, 201) << i;
+    EXPECT_EQ(read.output, testing::RunErrorText(201, read_here)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace lab
