@@ -3,10 +3,10 @@
 #include <lab48/descriptor.hpp>
 #include <lab48/run_time.hpp>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -30,16 +30,16 @@ TEST_F(WindowsDescriptor, FailedOpensGiveTheClassicCodes) {
   fs::create_directory(dir_ / "folder");
   const struct {
     std::string name;
-    int flags;
+    os::OpenMode mode;
     int code;
   } cases[] = {
-      {Path("missing.isx"), O_RDWR, kFileNotFound},
-      {Path("missing\\rezr.pas"), O_WRONLY | O_CREAT, kPathNotFound},
-      {Path("folder"), O_WRONLY | O_CREAT | O_TRUNC, kAccessDenied},
-      {Path("a\"b.isx"), O_WRONLY | O_CREAT | O_TRUNC, ERROR_INVALID_NAME},
+      {Path("missing.isx"), os::OpenMode::kReadWrite, kFileNotFound},
+      {Path("missing\\rezr.pas"), os::OpenMode::kWrite, kPathNotFound},
+      {Path("folder"), os::OpenMode::kReplace, kAccessDenied},
+      {Path("a\"b.isx"), os::OpenMode::kReplace, ERROR_INVALID_NAME},
   };
   for (const auto& c : cases) {
-    const os::OpenResult opened = os::Open(c.name.c_str(), c.flags);
+    const os::OpenResult opened = os::Open(c.name.c_str(), c.mode);
     EXPECT_EQ(opened.fd, -1) << c.name;
     EXPECT_EQ(OsErrorCode(opened.error, IoDirection::kOther), c.code) << c.name;
   }
@@ -47,7 +47,7 @@ TEST_F(WindowsDescriptor, FailedOpensGiveTheClassicCodes) {
 
 TEST_F(WindowsDescriptor, BytesPassAsTheyAreAndACutKeepsThePosition) {
   const std::string path = Path("records.isx");
-  const os::OpenResult file = os::Open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC);
+  const os::OpenResult file = os::Open(path.c_str(), os::OpenMode::kReplace);
   ASSERT_EQ(file.error, 0);
   ASSERT_GT(file.fd, os::kStandardError);
   // Line ends and Ctrl-Z, which a text mode would change or stop at.
@@ -62,7 +62,7 @@ TEST_F(WindowsDescriptor, BytesPassAsTheyAreAndACutKeepsThePosition) {
   EXPECT_EQ(os::Close(file.fd), 0);
   EXPECT_EQ(fs::file_size(path), bytes.size() + 1);
 
-  const os::OpenResult again = os::Open(path.c_str(), O_RDWR);
+  const os::OpenResult again = os::Open(path.c_str(), os::OpenMode::kReadWrite);
   ASSERT_EQ(again.error, 0);
   char got[32] = {};
   const os::IoResult read = os::ReadSome(again.fd, got, sizeof got);
@@ -70,6 +70,28 @@ TEST_F(WindowsDescriptor, BytesPassAsTheyAreAndACutKeepsThePosition) {
   EXPECT_EQ(std::string(got, read.bytes), bytes.substr(0, 4) + std::string(bytes.size() - 4, '\0') + "!");
   EXPECT_EQ(os::ReadSome(again.fd, got, sizeof got).bytes, 0u);
   EXPECT_EQ(os::Close(again.fd), 0);
+}
+
+TEST_F(WindowsDescriptor, ALockedFileIsRefusedToAnotherHandleUntilClosed) {
+  const std::string path = Path("rezr.pas");
+  const os::OpenResult holder = os::Open(path.c_str(), os::OpenMode::kReplace);
+  ASSERT_EQ(holder.error, 0);
+  ASSERT_EQ(os::Lock(holder.fd), 0);
+  const os::OpenResult other = os::Open(path.c_str(), os::OpenMode::kWrite);
+  ASSERT_EQ(other.error, 0);
+  const auto try_lock = [&] {
+    OVERLAPPED from_start{};
+    const HANDLE handle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(other.fd));
+    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                     &from_start) != 0) {
+      return 0;
+    }
+    return static_cast<int>(::GetLastError());
+  };
+  EXPECT_EQ(try_lock(), ERROR_LOCK_VIOLATION);
+  EXPECT_EQ(os::Close(holder.fd), 0);
+  EXPECT_EQ(try_lock(), 0);
+  EXPECT_EQ(os::Close(other.fd), 0);
 }
 
 TEST_F(WindowsDescriptor, AMissingStandardHandleIsError9) {
