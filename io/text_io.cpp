@@ -4,7 +4,9 @@
 #include <array>
 #include <cassert>
 #include <cerrno>
+#include <cstdio>
 
+#include <lab48/console_coding.hpp>
 #include <lab48/descriptor.hpp>
 #include <lab48/run_time.hpp>
 
@@ -16,10 +18,14 @@ constexpr char kCtrlZ = 0x1A;
 
 }  // namespace
 
+TextOutput TextOutput::StandardOutput() {
+  return TextOutput(os::kStandardOutput, false, false, CodingOf(os::kStandardOutput));
+}
+
 TextOutput TextOutput::Create(const char* name, SourcePlace where) {
   const os::OpenResult file = os::Open(name, os::OpenMode::kWrite);
   if (file.error != 0) OsRunError(file.error, IoDirection::kOther, where);
-  return TextOutput(file.fd, true, true);
+  return TextOutput(file.fd, true, true, ConsoleCoding::kCp866);
 }
 
 TextOutput::~TextOutput() {
@@ -37,27 +43,31 @@ void TextOutput::EmptyOnce(const SourcePlace& where) {
   if (error != 0 && error != EINVAL) OsRunError(error, IoDirection::kWrite, where);
 }
 
-void TextOutput::Write(std::string_view bytes, SourcePlace where) {
-  os::IoPart part{const_cast<char*>(bytes.data()), bytes.size()};
-  WriteParts(std::span(&part, 1), where);
-}
+void TextOutput::Write(std::string_view bytes, SourcePlace where) { WriteParts(std::span(&bytes, 1), where); }
 
 void TextOutput::WriteLine(std::string_view bytes, SourcePlace where) { WriteLines(std::span(&bytes, 1), where); }
 
 void TextOutput::WriteLines(std::span<const std::string_view> lines, SourcePlace where) {
   static constexpr std::string_view kLineEnd = "\r\n";
-  std::array<os::IoPart, 2 * kMaxLines> parts{};
+  std::array<std::string_view, 2 * kMaxLines> parts{};
   assert(lines.size() <= kMaxLines);
   std::size_t n = 0;
   for (const std::string_view line : lines) {
-    parts[n++] = {const_cast<char*>(line.data()), line.size()};
-    parts[n++] = {const_cast<char*>(kLineEnd.data()), kLineEnd.size()};
+    parts[n++] = line;
+    parts[n++] = kLineEnd;
   }
   WriteParts(std::span(parts.data(), n), where);
 }
 
-void TextOutput::WriteParts(std::span<os::IoPart> parts, const SourcePlace& where) {
+void TextOutput::WriteParts(std::span<const std::string_view> texts, const SourcePlace& where) {
   EmptyOnce(where);
+  // What standard output's C stream holds (std::cout's text among it, as long
+  // as std::cout is synchronised with it) was written before this, and goes first.
+  if (fd_ == os::kStandardOutput && std::fflush(stdout) != 0) OsRunError(errno, IoDirection::kWrite, where);
+  std::array<os::IoPart, 2 * kMaxLines> vectors;
+  assert(texts.size() <= vectors.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) vectors[i] = {const_cast<char*>(texts[i].data()), texts[i].size()};
+  const std::span parts(vectors.data(), texts.size());
   const int error = coding_ == ConsoleCoding::kCp866 ? os::WriteAll(fd_, parts).error
                                                      : WriteConverted(fd_, coding_, parts);
   if (error != 0) OsRunError(error, IoDirection::kWrite, where);
@@ -69,6 +79,8 @@ void TextOutput::Close(SourcePlace where) {
   owned_ = false;
   if (const int error = os::Close(fd_); error != 0) OsRunError(error, IoDirection::kWrite, where);
 }
+
+LineReader::LineReader(int fd) : LineReader(fd, CodingOf(fd)) {}
 
 int LineReader::Peek(const SourcePlace& where) {
   if (position_ == filled_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -39,6 +40,9 @@ void RunError(int code, SourcePlace where) {
     text[(i < 4 ? 21 : 22) + i] = kHex[(location >> (28 - 4 * i)) & 0xFu];
   }
   // Best effort: when standard output itself has failed there is no one to tell.
+  // What the program's C streams hold goes first (std::cout, synchronised with
+  // stdout, among them): it was written before the failure.
+  std::fflush(nullptr);
   os::WriteAll(1, text.data(), text.size());
   std::_Exit(code);
 }

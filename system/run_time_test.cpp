@@ -22,6 +22,17 @@ TEST(RunError, WritesTheMessageAndExitsWithTheCode) {
   }
 }
 
+TEST(RunError, WhatTheCStreamsHoldGoesOutFirst) {
+  // Standard output is a pipe here, so the C stream holds all of it until flushed.
+  const testing::ChildResult result = testing::RunInChild([] {
+    std::printf("a line\n");
+    std::fputs("and a part", stdout);
+    RunError(200);
+  });
+  EXPECT_TRUE(result.output.starts_with("a line\nand a partRuntime error 200 at ")) << result.output;
+  EXPECT_EQ(result.exit_status, 200);
+}
+
 TEST(RunError, LocationDependsOnFileNameAndLineOnly) {
   const SourcePlace a = SourcePlace::Here();
   const SourcePlace b = SourcePlace::Here();

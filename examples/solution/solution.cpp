@@ -1,24 +1,22 @@
 // The solution of one variant: eight task functions, each returning its
 // answer, and the check of the answers, which asks for the surname and writes
-// the report rezr.pas.
+// the report rezr.pas. See lab48(3) for every name of the kit.
 //
-// Every number is a Real48: write 0.45_r48 for a constant, and compute with
-// + - * / and Sqr, Sqrt, Sin, Cos, Ln, Exp, Int, Frac, Trunc. Initial data come
-// from the built-in table: FillArray(nc, kc, array) copies entries nc to
-// nc + kc - 1 into array[1] .. array[kc].
-#include <lab48/check_results.hpp>
-#include <lab48/data_table.hpp>
-#include <lab48/real48.hpp>
-#include <lab48/run_time.hpp>
+// Every number is a Real48, and integers mix with it: write 0.45_r48 for a
+// constant and compute with + - * / and Sqr, Sqrt, Sin, Cos, Ln, Exp, Int, Frac,
+// Trunc, Abs. Initial data come from the built-in table: FillArray(nc, kc, x)
+// copies entries nc to nc + kc - 1 into x[1] .. x[kc].
+#include <lab48/lab48.hpp>
 
 namespace {
 
 using lab::Real48;
 using namespace lab::literals;
 
-// Element 1: your variant (1 to 10). Then the item code of each task you
-// solved, 10 * task + sub-variant, in the order of the answers; a 0 ends the list.
-constexpr lab::ItemList ItemList = {{{2, 11, 21, 31, 41, 51, 61, 71, 81, 0, 0, 0, 0, 0, 0}}};
+// Your variant (1 to 10), then the item code of each task you solved,
+// 10 * task + sub-variant, in the order of the answers. A wrong number stops
+// the build and names the element.
+constexpr auto ItemList = lab::Items(2, {11, 21, 31, 41, 51, 61, 71, 81});
 
 lab::AnswerList AnswerList;
 
@@ -27,7 +25,13 @@ Real48 Task1() {
   lab::FillArray(1, 10, x);  // x[1] .. x[10]: table entries 1 to 10
   return 0_r48;              // your answer
 }
-Real48 Task2() { return 0_r48; }
+
+Real48 Task2() {
+  const Real48 answer = 0_r48;  // your answer
+  lab::WriteLn("Ответ #2 = ", lab::FixedText(answer, 10, 4));
+  return answer;
+}
+
 Real48 Task3() { return 0_r48; }
 Real48 Task4() { return 0_r48; }
 Real48 Task5() { return 0_r48; }

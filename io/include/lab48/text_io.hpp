@@ -3,7 +3,9 @@
 // Every write goes straight to the operating system and is tested at once; a
 // failure ends the program with the run-time error of the failing statement.
 // Lines end with CR LF. Texts are code page 866; on a UTF-8 terminal the
-// console shows and reads them as UTF-8 (see console_coding.hpp).
+// console shows and reads them as UTF-8. Before anything goes to standard
+// output, what the C and C++ streams of the program still hold is written out,
+// so that their output and this keep their order.
 #pragma once
 
 #include <array>
@@ -11,11 +13,14 @@
 #include <span>
 #include <string_view>
 
-#include <lab48/console_coding.hpp>
-#include <lab48/descriptor.hpp>
+#include <lab48/run_time.hpp>
 #include <lab48/text_form.hpp>
 
 namespace lab {
+
+// How the console's texts reach a terminal (defined with the console coding,
+// which is the system's own).
+enum class ConsoleCoding;
 
 // One line put together from texts and numbers, before it is written whole.
 class LineText {
@@ -42,7 +47,7 @@ class LineText {
 // Standard output, or a text file that replaces any earlier file of its name.
 class TextOutput {
  public:
-  static TextOutput StandardOutput() { return TextOutput(os::kStandardOutput, false, false, CodingOf(os::kStandardOutput)); }
+  static TextOutput StandardOutput();
   // Creates the file for writing, or opens an existing one. An existing file
   // stays whole until the first write (or Close), which locks it and empties
   // it first; the lock lasts until Close. So a run that ends before it writes
@@ -67,9 +72,9 @@ class TextOutput {
   void Close(SourcePlace where = SourcePlace::Here());
 
  private:
-  TextOutput(int fd, bool owned, bool to_empty, ConsoleCoding coding = ConsoleCoding::kCp866)
+  TextOutput(int fd, bool owned, bool to_empty, ConsoleCoding coding)
       : fd_(fd), owned_(owned), to_empty_(to_empty), coding_(coding) {}
-  void WriteParts(std::span<os::IoPart> parts, const SourcePlace& where);
+  void WriteParts(std::span<const std::string_view> texts, const SourcePlace& where);
   void EmptyOnce(const SourcePlace& where);
   int fd_;
   bool owned_;
@@ -80,7 +85,7 @@ class TextOutput {
 // Reads lines of standard input (or any descriptor) the console's way.
 class LineReader {
  public:
-  explicit LineReader(int fd = os::kStandardInput) : LineReader(fd, CodingOf(fd)) {}
+  explicit LineReader(int fd = 0);  // standard input by default
   LineReader(int fd, ConsoleCoding coding) : fd_(fd), coding_(coding) {}
 
   // Takes up to dest.size() characters of the next line and skips the rest of it;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include <lab48/one_based.hpp>
 #include <lab48/real48.hpp>
@@ -12,6 +13,38 @@ namespace lab {
 // Element 1: the variant, 1 to 10. Elements 2 to 15: item codes (10 task +
 // sub-variant) in answer order, ended by a 0.
 using ItemList = OneBased<std::int16_t, 15>;
+namespace item_list_detail {
+
+// Each refusal is read past its end at the number of the offending ItemList
+// element, which stops the build with a message naming both.
+inline constexpr bool VariantOutside1To10[1] = {};
+inline constexpr bool ItemCodeOutside11To90[1] = {};
+inline constexpr bool MoreThan14ItemCodes[1] = {};
+
+constexpr void RefuseElement(const bool (&refusal)[1], int element) {
+  if (!refusal[element]) throw "a refused ItemList";
+}
+
+}  // namespace item_list_detail
+
+// An ItemList checked as it is built, at compile time:
+//   constexpr auto ItemList = lab::Items(3, {13, 23, 33, 43, 53, 63, 73, 83});
+// The variant must be 1 to 10 and each code name a task of the reference table
+// (10 task + sub-variant: 11 to 90), at most 14 of them; the 0 that ends the
+// list is added here.
+consteval ItemList Items(int variant, std::initializer_list<int> codes) {
+  ItemList list;
+  if (variant < 1 || variant > 10) item_list_detail::RefuseElement(item_list_detail::VariantOutside1To10, 1);
+  list[1] = static_cast<std::int16_t>(variant);
+  int element = 2;
+  for (const int code : codes) {
+    if (element > ItemList::kSize) item_list_detail::RefuseElement(item_list_detail::MoreThan14ItemCodes, element);
+    if (code < 11 || code > 90) item_list_detail::RefuseElement(item_list_detail::ItemCodeOutside11To90, element);
+    list[element++] = static_cast<std::int16_t>(code);
+  }
+  return list;
+}
+
 // Element k: the answer to the item in ItemList element k + 1.
 using AnswerList = OneBased<Real48, 15>;
 

@@ -35,8 +35,9 @@ enum RunErrorCode : int {
 // Ends the program: writes "Runtime error NNN at SSSS:OOOO." and CR LF to standard
 // output and exits with status `code`. The location names the failing statement,
 // taken from `where`: SSSS is a 16-bit checksum of its source file's name (see
-// ErrorLocation) and OOOO its line number. Console output is never buffered, so
-// nothing is pending when the message is written.
+// ErrorLocation) and OOOO its line number in hexadecimal. The system's console
+// output is never buffered; what the C streams (and std::cout with them) still
+// hold is written out before the message.
 [[noreturn]] void RunError(int code, SourcePlace where = SourcePlace::Here());
 
 // The location digits RunError prints for `where`, as SSSS * 65536 + OOOO.

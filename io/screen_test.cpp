@@ -1,0 +1,92 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <limits>
+#include <string>
+
+#include <lab48/cp866.hpp>
+#include <lab48/screen.hpp>
+
+#include "child_process.hpp"
+
+namespace lab {
+namespace {
+
+std::string Text(const ScreenItem& item) { return std::string(item.Padding(), ' ').append(item.Text()); }
+
+TEST(ScreenItem, EachKindOfItemAsItIsShown) {
+  const struct {
+    ScreenItem item;
+    std::string_view shown;
+  } cases[] = {
+      {"Ответ #1 = ", "Ответ #1 = "_cp866},
+      {"ЗHAЧEHИE", "ЗHAЧEHИE"_cp866},  // Latin and Cyrillic capitals stay apart
+      {"", ""},
+      {"№ 5 ■", "\xFC 5 \xFE"},
+      {"готово"_cp866, "готово"_cp866},
+      {FixedText(3.14159_r48, 10, 4), "    3.1416"},
+      {FixedText(-2.5_r48, 2, 1), "-2.5"},  // never cut
+      {IntegerText(-4, 3), " -4"},
+      {0, "0"},
+      {-17, "-17"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+      {std::numeric_limits<std::uint64_t>::max(), "18446744073709551615"},
+      {std::int16_t{-32768}, "-32768"},
+      // A Real48 alone: 17 characters, 11 significant digits, rounded half up.
+      {33.5238_r48, " 3.3523800000E+01"},
+      {-0.0025_r48, "-2.5000000000E-03"},
+      {0_r48, " 0.0000000000E+00"},
+      {9.999999999996_r48, " 1.0000000000E+01"},
+      {1_r48, " 1.0000000000E+00"},
+      {Real48::FromBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), " 1.7014118346E+38"},
+      {Real48::FromBytes({0x01, 0, 0, 0, 0, 0}), " 2.9387358771E-39"},
+      {Real48::FromBytes({0x01, 0, 0, 0, 0, 0x80}), "-2.9387358771E-39"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(c.item), c.shown);
+}
+
+TEST(ScreenItem, ATextOfEightyCharactersIsOneItem) {
+  const ScreenItem item = "ЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮ";
+  EXPECT_EQ(item.Text(), std::string(ScreenItem::kCapacity, '\x9E'));
+}
+
+TEST(WriteLn, PutsItsItemsAndTheLineEndInOneWrite) {
+  const testing::ChildResult result = testing::RunInChild([] {
+    Write("x = ", 5);
+    WriteLn();
+    WriteLn("Ответ #1 = ", FixedText(0.5_r48, 10, 4), "; ", IntegerText(12, 4), " ", -3, "|", "a", "b", "c");
+    // Longer than the block the items are gathered in.
+    WriteLn(FixedText(1_r48, 2000, 1), "|");
+  });
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, "x = 5\r\n" + std::string("Ответ #1 = "_cp866) + "    0.5000;   12 -3|abc\r\n" +
+                               std::string(1997, ' ') + "1.0|\r\n");
+}
+
+TEST(WriteLn, WhatTheCAndCxxStreamsHoldGoesOutFirst) {
+  // Standard output is a pipe here: the C stream holds it all until flushed.
+  const testing::ChildResult result = testing::RunInChild([] {
+    std::printf("printf ");
+    std::cout << "cout ";
+    WriteLn("WriteLn");
+    std::printf("tail");
+    std::fflush(stdout);
+  });
+  EXPECT_EQ(result.output, "printf cout WriteLn\r\ntail");
+}
+
+TEST(WriteLn, AFailedWriteEndsTheProgram) {
+  const testing::ChildResult result = testing::RunInChild([] {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ::dup2(full, STDOUT_FILENO);
+    WriteLn("x");
+  });
+  EXPECT_EQ(result.exit_status, 101);
+}
+
+}  // namespace
+}  // namespace lab

@@ -1,0 +1,20 @@
+// The kit of the assignment in one include: everything the solution of a
+// variant uses. See lab48(3).
+//
+//   Real48 and its functions, the literals 0.65_r48 ....... lab48/real48.hpp
+//   FixedText, IntegerText ................................ lab48/text_form.hpp
+//   OneBased arrays ....................................... lab48/one_based.hpp
+//   DataTable, SliceArray, FillArray ...................... lab48/data_table.hpp
+//   Write, WriteLn ........................................ lab48/screen.hpp
+//   ItemList, Items, AnswerList, CheckResults ............. lab48/check_results.hpp
+//   StartProgram, RunError ................................ lab48/run_time.hpp
+#pragma once
+
+#include <lab48/check_results.hpp>
+#include <lab48/cp866.hpp>
+#include <lab48/data_table.hpp>
+#include <lab48/one_based.hpp>
+#include <lab48/real48.hpp>
+#include <lab48/run_time.hpp>
+#include <lab48/screen.hpp>
+#include <lab48/text_form.hpp>
