@@ -5,6 +5,7 @@
 //   FixedText, IntegerText ................................ lab48/text_form.hpp
 //   OneBased arrays ....................................... lab48/one_based.hpp
 //   DataTable, SliceArray, FillArray ...................... lab48/data_table.hpp
+//   DataArray, LoadDataFile, DataFileName ................. lab48/data_file.hpp
 //   Write, WriteLn ........................................ lab48/screen.hpp
 //   ItemList, Items, AnswerList, CheckResults ............. lab48/check_results.hpp
 //   StartProgram, RunError ................................ lab48/run_time.hpp
@@ -12,6 +13,7 @@
 
 #include <lab48/check_results.hpp>
 #include <lab48/cp866.hpp>
+#include <lab48/data_file.hpp>
 #include <lab48/data_table.hpp>
 #include <lab48/one_based.hpp>
 #include <lab48/real48.hpp>
