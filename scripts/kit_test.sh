@@ -64,9 +64,14 @@ main_job() {
 
 install_tree() {
   cmake --install "$out/plain" --prefix "$out/prefix" &&
-    for f in bin/Fillgen bin/lab_a bin/lab_b share/man/man1/lab_b.1.gz include/lab48/real48.hpp \
+    for f in bin/Fillgen bin/lab_a bin/lab_b share/man/man1/lab_b.1.gz share/man/man3/lab48.3.gz \
+             include/lab48/lab48.hpp include/lab48/real48.hpp \
              lib/cmake/lab48/lab48Config.cmake lib/cmake/lab48/lab48ConfigVersion.cmake; do
       [ -e "$out/prefix/$f" ] || { echo "missing $f"; exit 1; }
+    done &&
+    # The system's own layers stay out of the kit.
+    for f in include/lab48/descriptor.hpp include/lab48/console_coding.hpp; do
+      [ ! -e "$out/prefix/$f" ] || { echo "installed $f"; exit 1; }
     done
 }
 
@@ -79,7 +84,7 @@ deb_package() {
 }
 
 man_lint() {
-  for page in "$src"/man/*.1; do
+  for page in "$src"/man/*.[13]; do
     warnings=$(groff -man -ww -z "$page" 2>&1) || return 1
     [ -z "$warnings" ] || { echo "$page: $warnings"; return 1; }
     mandoc -T lint "$page" || return 1
