@@ -9,14 +9,31 @@ using real48_detail::Pack;
 using real48_detail::RoundTo40;
 using real48_detail::SignOf;
 
+__extension__ typedef __float128 Quad;
+extern "C" Quad sqrtq(Quad);
+
 namespace real48_detail {
 
-// The remainders of a correctly rounded product and quotient are doubles
-// themselves (no Real48 operand comes near double underflow), so one fused
-// multiply-add gives each exactly.
-int ProductTail(double a, double b, double p) { return SignOf(std::fma(a, b, -p)); }
+namespace {
 
-int QuotientTail(double a, double b, double q) { return SignOf(std::fma(-q, b, a)) * SignOf(b); }
+// The remainder a - b c: a double itself for the residuals below (no Real48
+// operand comes near double underflow), so one fused multiply-add gives it
+// exactly. Where the C library's fma is not trusted to, quadruple precision
+// does: b c has at most 106 bits, and the difference is exact.
+double Residual(double a, double b, double c) {
+  if constexpr (kTrusted.fma) {
+    return std::fma(-b, c, a);
+  } else {
+    return static_cast<double>(static_cast<Quad>(a) - static_cast<Quad>(b) * static_cast<Quad>(c));
+  }
+}
+
+}  // namespace
+
+// The remainders of a correctly rounded product, quotient and square root.
+int ProductTail(double a, double b, double p) { return -SignOf(Residual(p, a, b)); }
+
+int QuotientTail(double a, double b, double q) { return SignOf(Residual(a, q, b)) * SignOf(b); }
 
 double SlowSum(double x, double y) {
   const double s = x + y;
@@ -38,10 +55,11 @@ Real48 SlowQuotient(double x, double y, const char* file, unsigned line) {
   return Pack(SlowQuotient(x, y), {file, line});
 }
 
-// The residual of a correctly rounded square root is exact as well.
 double RoundedSqrt(double x) {
-  const double s = std::sqrt(x);
-  return IsQuick(s) ? RoundAway(s) : RoundTo40(s, SignOf(std::fma(-s, s, x)));
+  // An untrusted sqrt is replaced by the quadruple one, whose nearest double is
+  // within a unit of the true root: the sign of the residual still decides.
+  const double s = kTrusted.sqrt ? std::sqrt(x) : static_cast<double>(sqrtq(static_cast<Quad>(x)));
+  return IsQuick(s) ? RoundAway(s) : RoundTo40(s, SignOf(Residual(x, s, s)));
 }
 
 }  // namespace real48_detail

@@ -4,7 +4,8 @@
 // place of the true value; unless that interval holds a 40-bit rounding boundary,
 // its rounding is the true value's. Otherwise (about once in a thousand calls) the
 // function is evaluated again in long double (64 bits), and then in __float128
-// (113 bits). None of the four functions has an exact half-way result for a
+// (113 bits). A double or long double function of a C library not trusted to
+// keep its bound (kTrusted) is skipped: its stage goes straight to the next. None of the four functions has an exact half-way result for a
 // Real48 argument other than the trivial ones handled up front (their values are
 // transcendental), so the wider stages only have to see far enough past the 40th
 // bit; the double, long double and quadruple functions reduce sine and cosine
@@ -32,8 +33,9 @@ Quad nextafterq(Quad, Quad);
 // Error bounds, in units in the last place of each format, taken well above the
 // documented errors of the libraries (below 1 for double, about 1 to 2 for the
 // wider formats) so that a bound is never the thing that is wrong. The double
-// one, kFunctionUlps, is the header's: the inline common path uses it.
-constexpr int kLongDoubleUlps = 8;
+// one, kFunctionUlps, is the header's: the inline common path uses it; the long
+// double one is real48_stages.hpp's.
+using real48_detail::kLongDoubleUlps;
 constexpr int kQuadUlps = 8;
 
 // The 40-bit rounding of a wider value: its nearest double and the sign of the rest.
@@ -92,18 +94,41 @@ Quad InQuad(real48_detail::Function f, Quad x) {
 // on x's side of zero: it rounds to x, or to zero at x = 2^-128.
 constexpr double kSinIsArgument = 0x1p-20;
 
+constexpr bool TrustsDouble(real48_detail::Function f) {
+  using real48_detail::kTrusted;
+  switch (f) {
+    case real48_detail::Function::kSin: return kTrusted.sin;
+    case real48_detail::Function::kCos: return kTrusted.cos;
+    case real48_detail::Function::kLn: return kTrusted.log;
+    case real48_detail::Function::kExp: return kTrusted.exp;
+  }
+  return false;
+}
+
+constexpr bool TrustsLongDouble(real48_detail::Function f) {
+  using real48_detail::kTrusted;
+  switch (f) {
+    case real48_detail::Function::kSin: return kTrusted.sinl;
+    case real48_detail::Function::kCos: return kTrusted.cosl;
+    case real48_detail::Function::kLn: return kTrusted.logl;
+    case real48_detail::Function::kExp: return kTrusted.expl;
+  }
+  return false;
+}
+
 // The stages after the quick test of the double result y, kept out of line so
 // that the common path stays small: the exact test of y (stage 0), long double
-// (stage 1) and __float128 (stage 2), from stage `first` on.
+// (stage 1) and __float128 (stage 2), from stage `first` on; y is used only by
+// stage 0, which is taken only for a trusted double function.
 [[gnu::noinline]] double Refine(real48_detail::Function f, double x, double y, int first) {
   double rounded = 0;
-  if (first <= 0 &&
+  if (first <= 0 && TrustsDouble(f) &&
       Decide(
           y, static_cast<int>(real48_detail::kFunctionUlps), [](double v, double to) { return std::nextafter(v, to); },
           rounded)) {
     return rounded;
   }
-  if (first <= 1) {
+  if (first <= 1 && TrustsLongDouble(f)) {
     const long double wide = InLongDouble(f, static_cast<long double>(x));
     if (Decide(wide, kLongDoubleUlps, [](long double v, long double to) { return std::nextafter(v, to); },
                rounded)) {
@@ -124,6 +149,7 @@ double EvaluateFrom(Function f, double x, int first_stage) {
   if (first_stage > 0) return Refine(f, x, 0, first_stage);
   if (f == Function::kExp && std::fabs(x) >= kExpLimit) {
     // Beyond what Exp accepts, the values themselves: overflow, or zero below.
+    if (!kTrusted.exp) return Refine(f, x, 0, 1);
     const double y = InDouble<Function::kExp>(x);
     return IsQuick<kFunctionUlps>(y) ? RoundAway(y) : Refine(f, x, y, 0);
   }
@@ -156,6 +182,7 @@ Real48 SlowFunction(Function f, double x, const char* file, unsigned line) {
       if (x == 0) return Real48(1);
       break;
   }
+  if (!TrustsDouble(f)) return Pack(Refine(f, x, 0, 1), where);
   double y = 0;
   switch (f) {
     case Function::kSin: y = InDouble<Function::kSin>(x); break;

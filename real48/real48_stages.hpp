@@ -6,6 +6,10 @@
 
 namespace lab::real48_detail {
 
+// Where the platform's long double functions are trusted (kTrusted), their
+// results lie within this many units of the true value.
+inline constexpr int kLongDoubleUlps = 8;
+
 // The Real48 value nearest to f(x), starting at stage 0 (the public function
 // itself: the double function, then the wider ones), 1 (long double) or 2
 // (__float128). x is a Real48 value inside the function's domain; for the

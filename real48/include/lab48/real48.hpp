@@ -21,6 +21,7 @@
 #include <optional>
 #include <string_view>
 
+#include <lab48/detail/real48_platform.hpp>
 #include <lab48/run_time.hpp>
 
 namespace lab {
@@ -296,7 +297,8 @@ Real48 Exp(Real48 x, SourcePlace where = SourcePlace::Here());
 namespace real48_detail {
 
 // The functions' common path, inline: the double function of the C library, whose
-// result lies within kFunctionUlps units of the true value, gives the rounding
+// result lies within kFunctionUlps units of the true value where the platform's
+// library is trusted to (kTrusted), gives the rounding
 // when every value that near rounds alike. All else, the run-time errors, the
 // trivial arguments and the wider stages, is out of line.
 enum class Function { kSin, kCos, kLn, kExp };
@@ -313,43 +315,54 @@ inline constexpr double kExpLimit = Real48::FromBytes({0x87, 0xE3, 0xC7, 0x33, 0
 
 LAB_REAL48_HOT Real48 Sqrt(Real48 x, SourcePlace where) {
   const double v = real48_detail::Access::Value(x);
-  if (v > 0) [[likely]] {
-    const double s = std::sqrt(v);
-    // No square root of a Real48 is an exact half-way case, and none is near the range's ends.
-    if (real48_detail::IsQuick(s)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(s));
+  if constexpr (real48_detail::kTrusted.sqrt) {
+    if (v > 0) [[likely]] {
+      const double s = std::sqrt(v);
+      // No square root of a Real48 is an exact half-way case, and none is near the range's ends.
+      if (real48_detail::IsQuick(s)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(s));
+    }
   }
   return real48_detail::SlowSqrt(v, where.file, where.line);
 }
 
+// Where the C library's function is not trusted, everything is on the cold side.
 LAB_REAL48_HOT Real48 Sin(Real48 x) {
   const double v = real48_detail::Access::Value(x);
-  const double y = std::sin(v);
-  if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  if constexpr (real48_detail::kTrusted.sin) {
+    const double y = std::sin(v);
+    if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  }
   return real48_detail::SlowFunction(real48_detail::Function::kSin, v, __builtin_FILE(), __builtin_LINE());
 }
 
 LAB_REAL48_HOT Real48 Cos(Real48 x) {
   const double v = real48_detail::Access::Value(x);
-  const double y = std::cos(v);
-  if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  if constexpr (real48_detail::kTrusted.cos) {
+    const double y = std::cos(v);
+    if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  }
   return real48_detail::SlowFunction(real48_detail::Function::kCos, v, __builtin_FILE(), __builtin_LINE());
 }
 
 LAB_REAL48_HOT Real48 Ln(Real48 x, SourcePlace where) {
   const double v = real48_detail::Access::Value(x);
-  if (v > 0) [[likely]] {
-    // ln 1 = 0 is left to the cold side: zero is outside the quick range.
-    const double y = std::log(v);
-    if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  if constexpr (real48_detail::kTrusted.log) {
+    if (v > 0) [[likely]] {
+      // ln 1 = 0 is left to the cold side: zero is outside the quick range.
+      const double y = std::log(v);
+      if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+    }
   }
   return real48_detail::SlowFunction(real48_detail::Function::kLn, v, where.file, where.line);
 }
 
 LAB_REAL48_HOT Real48 Exp(Real48 x, SourcePlace where) {
   const double v = real48_detail::Access::Value(x);
-  if (std::fabs(v) < real48_detail::kExpLimit) [[likely]] {
-    const double y = std::exp(v);
-    if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+  if constexpr (real48_detail::kTrusted.exp) {
+    if (std::fabs(v) < real48_detail::kExpLimit) [[likely]] {
+      const double y = std::exp(v);
+      if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
+    }
   }
   return real48_detail::SlowFunction(real48_detail::Function::kExp, v, where.file, where.line);
 }
