@@ -1,0 +1,367 @@
+// The cross-platform differential of Real48: a seeded run of every operation and
+// function, whose results must be the same bits on every platform.
+//
+//   real48_cross [seed [cases]]        one line per operation: name, cases, digest
+//   real48_cross --dump NAME [seed [cases]]
+//                                      one line per case of NAME: its index, the
+//                                      arguments and the result, in hexadecimal
+//
+// The digest is FNV-1a over the results' bytes in order; where two platforms'
+// digests differ, the dumps of that operation show the first case that does.
+// No case makes a run-time error: operands are kept inside each domain.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <lab48/real48.hpp>
+#include <lab48/text_form.hpp>
+
+#include "cases.hpp"
+
+namespace lab::cross {
+namespace {
+
+// One case after another: their results go into the digest, and in a dump each
+// case becomes a line.
+class Record {
+ public:
+  explicit Record(bool dump) : dump_(dump) {}
+
+  void Start(long index) {
+    size_ = 0;
+    if (dump_) Hex(static_cast<std::uint64_t>(index), 8, false);
+  }
+  void Argument(double x) {
+    if (dump_) Hex(std::bit_cast<std::uint64_t>(x), 16);
+  }
+  void Argument(std::int64_t n) {
+    if (dump_) Hex(static_cast<std::uint64_t>(n), 16);
+  }
+  void Argument(std::string_view text) {
+    if (!dump_) return;
+    Put(' ');
+    for (char c : text) Put(c);
+  }
+
+  void Result(Real48 x) {
+    const Real48::Bytes b = x.ToBytes();
+    Mark();
+    for (std::uint8_t byte : b) {
+      Digest(byte);
+      if (dump_) Hex(byte, 2, false);
+    }
+    End();
+  }
+  void Result(std::int32_t n) {
+    Mark();
+    for (int i = 0; i < 4; ++i) Digest(static_cast<std::uint8_t>(static_cast<std::uint32_t>(n) >> (8 * i)));
+    if (dump_) Hex(static_cast<std::uint32_t>(n), 8, false);
+    End();
+  }
+  void Result(std::string_view text) {
+    Mark();
+    for (char c : text) {
+      Digest(static_cast<std::uint8_t>(c));
+      if (dump_) Put(c);
+    }
+    Digest(0);
+    if (dump_) Put('|');
+    End();
+  }
+  void NoResult() {
+    Mark();
+    Digest(0xFF);
+    if (dump_) Put('-');
+    End();
+  }
+
+  std::uint64_t digest() const { return digest_; }
+
+ private:
+  void Digest(std::uint8_t byte) { digest_ = (digest_ ^ byte) * 0x100000001B3u; }
+  void Put(char c) {
+    if (size_ < line_.size()) line_[size_++] = c;
+  }
+  void Hex(std::uint64_t v, int digits, bool blank = true) {
+    if (blank) Put(' ');
+    for (int i = digits; i-- > 0;) Put("0123456789abcdef"[(v >> (4 * i)) & 0xF]);
+  }
+  void Mark() {
+    if (dump_) Put(' '), Put('='), Put(' ');
+  }
+  void End() {
+    if (!dump_) return;
+    Put('\n');
+    if (std::fwrite(line_.data(), 1, size_, stdout) != size_) {
+      std::perror("real48_cross: stdout");
+      std::exit(1);
+    }
+  }
+
+  bool dump_;
+  std::array<char, 160> line_{};
+  std::size_t size_ = 0;
+  std::uint64_t digest_ = 0xCBF29CE484222325u;
+};
+
+// Pairs for + and -: the whole range, close exponents (ties and cancellation),
+// near neighbours, short significands, and both ends of the range; no sum leaves it.
+std::pair<double, double> SumOperands(Cases& cases, long i) {
+  switch (i % 5) {
+    case 0: return {cases.Make(cases.Between(1, 254)), cases.Make(cases.Between(1, 254))};
+    case 1: {
+      const int e = cases.Between(50, 205);
+      return {cases.Make(e), cases.Make(e + cases.Between(-45, 45))};
+    }
+    case 2: {
+      const double a = cases.Make(cases.Between(2, 253));
+      return {a, -Cases::Neighbour(a, cases.Between(-3, 3))};
+    }
+    case 3: return {cases.Make(cases.Between(60, 190), cases.Between(0, 20)), cases.Make(cases.Between(60, 190), cases.Between(0, 20))};
+    default: {
+      const bool low = cases.Coin();
+      const int e = low ? cases.Between(1, 14) : cases.Between(242, 254);
+      return {cases.Make(e), cases.Make(low ? cases.Between(1, 14) : cases.Between(242, 254))};
+    }
+  }
+}
+
+// Pairs for * and /, the same classes, with exact and half-way products of short
+// significands; an operand is scaled down where the result would overflow.
+std::pair<double, double> ProductOperands(Cases& cases, long i, bool quotient) {
+  std::pair<double, double> p;
+  switch (i % 4) {
+    case 0: p = {cases.Any(), cases.Any()}; break;
+    case 1: {
+      const int e = cases.Between(60, 190);
+      p = {cases.Make(e, cases.Between(0, 20)), cases.Make(cases.Between(60, 190), cases.Between(0, 21))};
+      break;
+    }
+    case 2: {
+      const double a = cases.Make(cases.Between(100, 160));
+      // Results near 1: a by a neighbour, or by a neighbour of its reciprocal.
+      p = {a, Cases::Neighbour(quotient ? a : Real48::FromDouble(1 / a).ToDouble(), cases.Between(-3, 3))};
+      break;
+    }
+    default: p = {cases.Make(cases.Between(1, 20)), cases.Make(cases.Coin() ? cases.Between(1, 20) : cases.Between(236, 255))};
+  }
+  if (p.second == 0) p.second = 1;
+  for (;;) {
+    const double r = quotient ? p.first / p.second : p.first * p.second;
+    if (std::fabs(r) < 0x1p126) break;
+    p.first = Real48::FromDouble(std::ldexp(p.first, -64)).ToDouble();
+  }
+  return p;
+}
+
+double SineArgument(Cases& cases, long i) {
+  switch (i % 8) {
+    case 0: return cases.Any();
+    case 1: return cases.Make(cases.Between(129, 200));  // 1 to 2^71
+    case 2: return cases.Make(cases.Between(132, 133));  // 8 to 32
+    case 3: return cases.Make(cases.Between(147, 162));  // 2^18 to 2^34
+    case 4: return cases.Make(cases.Between(200, 255));  // huge
+    case 5: return cases.NearHalfPiMultiple(cases.Between(1, 30));
+    case 6: return cases.NearHalfPiMultiple(cases.Between(31, 60));
+    default: return cases.Make(cases.Between(1, 129));  // tiny to 1
+  }
+}
+
+double LnArgument(Cases& cases, long i) {
+  switch (i % 3) {
+    case 0: return cases.Any(true);
+    case 1: return cases.Make(cases.Between(128, 130), 39, true);  // 0.5 to 4
+    default: return 1.0 + std::ldexp(cases.Between(-4000, 4000), -39);  // near 1
+  }
+}
+
+double ExpArgument(Cases& cases, long i) {
+  const double limit = real48_detail::kExpLimit;
+  switch (i % 4) {
+    case 0: return cases.Make(cases.Between(1, 134));  // |x| < 64
+    case 1: {
+      const double v = cases.Make(135);  // 64 to the limit, or 32 to 64
+      return std::fabs(v) < limit ? v : v / 2;
+    }
+    case 2: return cases.Make(cases.Between(1, 110));  // tiny
+    default: return (cases.Coin() ? 1 : -1) * (limit - std::ldexp(cases.Between(1, 1 << 20), -33));
+  }
+}
+
+// Values for Int, Frac and Trunc: the whole range, and near integers and halves.
+double IntegerPartArgument(Cases& cases, long i, bool below_2_31) {
+  switch (i % 3) {
+    case 0: return below_2_31 ? cases.Make(cases.Between(1, 159)) : cases.Any();
+    case 1: return cases.Make(cases.Between(129, 159), cases.Between(0, 30));
+    default: {
+      const double n = static_cast<double>(cases.Between(-1000000, 1000000));
+      const double v = n == 0 ? 0.5 : n + 0.5 * static_cast<double>(cases.Between(-1, 1));
+      return v == 0 ? 1 : Cases::Neighbour(v, cases.Between(-1, 1));
+    }
+  }
+}
+
+// A double to be rounded to a Real48: random bits in and beyond the range, and
+// exactly half-way patterns.
+double DoubleArgument(Cases& cases, long i) {
+  const std::uint64_t sign = cases.Bits(1) << 63;
+  const int power = cases.Between(-130, 126);
+  const std::uint64_t exponent = static_cast<std::uint64_t>(1023 + power) << 52;
+  std::uint64_t fraction = cases.Bits(52);
+  if (i % 3 == 1) fraction = (fraction & ~std::uint64_t{0x1FFF}) | 0x1000;
+  if (power == 126) fraction &= ~(std::uint64_t{1} << 51);  // no rounding up to 2^127
+  return std::bit_cast<double>(sign | exponent | fraction);
+}
+
+// A decimal such as FromDecimal reads: up to 19 digits, a point, an exponent.
+std::string DecimalArgument(Cases& cases) {
+  std::string text;
+  if (cases.Coin()) text += '-';
+  const int digits = cases.Between(1, 19), point = cases.Between(0, digits);
+  for (int d = 0; d < digits; ++d) {
+    if (d == point && d > 0) text += '.';
+    text += static_cast<char>('0' + cases.Between(0, 9));
+  }
+  if (cases.Coin()) text += 'e' + std::to_string(cases.Between(-40, 38));
+  return text;
+}
+
+Real48 R(double x) { return Real48::FromDouble(x); }
+
+void RunCase(std::string_view op, Cases& cases, long i, Record& record) {
+  if (op == "add" || op == "sub") {
+    const auto [x, y] = SumOperands(cases, i);
+    record.Argument(x), record.Argument(y);
+    record.Result(op == "add" ? R(x) + R(y) : R(x) - R(y));
+  } else if (op == "mul" || op == "div") {
+    const auto [x, y] = ProductOperands(cases, i, op == "div");
+    record.Argument(x), record.Argument(y);
+    record.Result(op == "mul" ? R(x) * R(y) : R(x) / R(y));
+  } else if (op == "sqr") {
+    const double x = cases.Make(cases.Between(1, 190), i % 2 == 0 ? 39 : cases.Between(0, 21));
+    record.Argument(x);
+    record.Result(Sqr(R(x)));
+  } else if (op == "sqrt") {
+    double x = cases.Any(true);
+    if (i % 2 != 0) {  // squares of short significands and their neighbours
+      const double root = cases.Make(cases.Between(70, 190), cases.Between(0, 20), true);
+      x = Cases::Neighbour(R(root * root).ToDouble(), cases.Between(-2, 2));
+    }
+    if (i % 1000 == 0) x = 0;
+    record.Argument(x);
+    record.Result(Sqrt(R(x)));
+  } else if (op == "sin" || op == "cos") {
+    const double x = i % 1000 == 0 ? 0 : SineArgument(cases, i);
+    record.Argument(x);
+    record.Result(op == "sin" ? Sin(R(x)) : Cos(R(x)));
+  } else if (op == "ln") {
+    const double x = LnArgument(cases, i);
+    record.Argument(x);
+    record.Result(Ln(R(x)));
+  } else if (op == "exp") {
+    const double x = i % 1000 == 0 ? 0 : ExpArgument(cases, i);
+    record.Argument(x);
+    record.Result(Exp(R(x)));
+  } else if (op == "int" || op == "frac") {
+    const double x = IntegerPartArgument(cases, i, false);
+    record.Argument(x);
+    record.Result(op == "int" ? Int(R(x)) : Frac(R(x)));
+  } else if (op == "trunc") {
+    const double x = IntegerPartArgument(cases, i, true);
+    record.Argument(x);
+    record.Result(Trunc(R(x)));
+  } else if (op == "double") {
+    const double x = DoubleArgument(cases, i);
+    record.Argument(x);
+    record.Result(R(x));
+  } else if (op == "extended") {
+    const std::uint64_t n = cases.Next();
+    const int power = cases.Between(-200, 62);
+    record.Argument(static_cast<std::int64_t>(n)), record.Argument(std::int64_t{power});
+    record.Result(Real48::FromExtended(std::ldexp(static_cast<long double>(n), power)));
+  } else if (op == "fixed") {
+    const double x = i % 2 == 0 ? cases.Any() : cases.Make(cases.Between(100, 170), cases.Between(0, 39));
+    const int width = cases.Between(0, 20), decimals = cases.Between(0, 15);
+    record.Argument(x), record.Argument(std::int64_t{width}), record.Argument(std::int64_t{decimals});
+    record.Result(FixedText(R(x), width, decimals).ToString());
+  } else if (op == "integer") {
+    const auto n = static_cast<std::int16_t>(cases.Bits(16));
+    const int width = cases.Between(0, 8);
+    record.Argument(std::int64_t{n}), record.Argument(std::int64_t{width});
+    record.Result(IntegerText(n, width).ToString());
+  } else if (op == "decimal") {
+    const std::string text = DecimalArgument(cases);
+    record.Argument(text);
+    const std::optional<Real48> v = Real48::FromDecimal(text);
+    if (v) {
+      record.Result(*v);
+    } else {
+      record.NoResult();
+    }
+  }
+}
+
+constexpr std::string_view kOperations[] = {"add",  "sub",   "mul",    "div",      "sqr",   "sqrt",    "sin",
+                                            "cos",  "ln",    "exp",    "int",      "frac",  "trunc",   "double",
+                                            "extended", "fixed", "integer", "decimal"};
+
+std::uint64_t Run(std::string_view op, std::uint64_t seed, long count, bool dump) {
+  // Each operation has its own sequence, so that adding one changes no other.
+  std::uint64_t op_seed = seed;
+  for (char c : op) op_seed = op_seed * 131 + static_cast<unsigned char>(c);
+  Cases cases(op_seed);
+  Record record(dump);
+  for (long i = 0; i < count; ++i) {
+    record.Start(i);
+    RunCase(op, cases, i, record);
+  }
+  return record.digest();
+}
+
+int Usage() {
+  std::fputs("usage: real48_cross [seed [cases]]\n       real48_cross --dump NAME [seed [cases]]\n", stderr);
+  return 2;
+}
+
+}  // namespace
+}  // namespace lab::cross
+
+int main(int argc, char** argv) {
+  using namespace lab::cross;
+  int next = 1;
+  std::string_view dump;
+  if (argc > 1 && std::strcmp(argv[1], "--dump") == 0) {
+    if (argc < 3) return Usage();
+    dump = argv[2];
+    bool known = false;
+    for (std::string_view op : kOperations) known |= op == dump;
+    if (!known) return Usage();
+    next = 3;
+  }
+  char* end = nullptr;
+  const std::uint64_t seed = argc > next ? std::strtoull(argv[next], &end, 10) : 48;
+  if (argc > next && *end != '\0') return Usage();
+  const long count = argc > next + 1 ? std::strtol(argv[next + 1], &end, 10) : 1000000;
+  if (argc > next + 1 && (*end != '\0' || count <= 0)) return Usage();
+  if (argc > next + 2) return Usage();
+
+  if (!dump.empty()) {
+    Run(dump, seed, count, true);
+  } else {
+    for (std::string_view op : kOperations) {
+      const std::uint64_t digest = Run(op, seed, count, false);
+      std::printf("%-8.*s %ld %016llx\n", static_cast<int>(op.size()), op.data(), count,
+                  static_cast<unsigned long long>(digest));
+    }
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::perror("real48_cross: stdout");
+    return 1;
+  }
+  return 0;
+}
