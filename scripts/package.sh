@@ -8,8 +8,10 @@
 #                                   the options go to the configure step, as
 #                                   -DLAB_PACKAGE_MAINTAINER="Name <address>"
 #   scripts/package.sh --check      builds the last commit twice, from two clones in
-#                                   two folders one after the other, and compares
-#                                   the two packages byte for byte
+#                                   two folders one after the other, compares the
+#                                   two packages byte for byte, runs lintian, and
+#                                   has dpkg install and remove the package in an
+#                                   empty root
 #
 # Every time stamp in the package is the last commit's (SOURCE_DATE_EPOCH), and
 # the build folders' names are cut from the programs (-ffile-prefix-map).
@@ -44,6 +46,18 @@ lint() {  # lint <deb>: no error and no warning; the notes are shown
   ! grep -q '^[EW]: ' <<<"$out"
 }
 
+install_remove() {  # install_remove <deb> <scratch>: dpkg installs it into an empty root and removes it without a trace
+  local root=$2 dpkg=(dpkg --root="$2" --force-not-root --force-script-chrootless)
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  touch "$root/var/lib/dpkg/status"
+  "${dpkg[@]}" -i "$1" >/dev/null
+  [ -x "$root/usr/bin/lab_b" ] && "${dpkg[@]}" -L lab48 | grep -qx /usr/share/man/man1/lab_b.1.gz
+  "${dpkg[@]}" -r lab48 >/dev/null
+  local left
+  left=$(find "$root" -mindepth 1 -path "$root/var" -prune -o -print)
+  [ -z "$left" ] || { echo "left after removal: $left"; return 1; }
+}
+
 if [ "${1-}" = --check ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
@@ -56,7 +70,8 @@ if [ "${1-}" = --check ]; then
   sha256sum "$first" "$second"
   cmp "$first" "$second"
   lint "$first"
-  echo "reproducible: $(basename "$first")"
+  install_remove "$first" "$work/root"
+  echo "reproducible, lintian-clean, installs and removes: $(basename "$first")"
 else
   folder=${1:-$src/build/package}
   shift || true
