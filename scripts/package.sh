@@ -41,6 +41,7 @@ build() {  # build <source> <folder> [<cmake options>...]
 
 lint() {  # lint <deb>: no error and no warning; the notes are shown
   local out
+  command -v lintian >/dev/null || { echo "lintian is missing: bash scripts/setup.sh installs it"; return 1; }
   out=$(lintian --info --display-info --pedantic "$1" 2>&1 | grep -v '^running with root privileges') || true
   [ -z "$out" ] || echo "$out"
   ! grep -q '^[EW]: ' <<<"$out"
@@ -51,7 +52,8 @@ install_remove() {  # install_remove <deb> <scratch>: dpkg installs it into an e
   mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
   touch "$root/var/lib/dpkg/status"
   "${dpkg[@]}" -i "$1" >/dev/null
-  [ -x "$root/usr/bin/lab_b" ] && "${dpkg[@]}" -L lab48 | grep -qx /usr/share/man/man1/lab_b.1.gz
+  [ -x "$root/usr/bin/lab_b" ] || { echo "dpkg did not install /usr/bin/lab_b"; return 1; }
+  "${dpkg[@]}" -L lab48 | grep -qx /usr/share/man/man1/lab_b.1.gz || { echo "dpkg -L misses a manual page"; return 1; }
   "${dpkg[@]}" -r lab48 >/dev/null
   local left
   left=$(find "$root" -mindepth 1 -path "$root/var" -prune -o -print)
