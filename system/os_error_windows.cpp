@@ -24,8 +24,10 @@ constexpr os_error::Row kOsErrors[] = {
     AnyDirection(ERROR_TOO_MANY_OPEN_FILES, kTooManyOpenFiles),
     AnyDirection(ERROR_ACCESS_DENIED, kAccessDenied),
     AnyDirection(ERROR_WRITE_PROTECT, kAccessDenied),
-    // A standard handle the process was started without.
+    // A standard handle the process was started without, or one that cannot be
+    // read or written at all (wine's for a closed descriptor).
     AnyDirection(ERROR_INVALID_HANDLE, kBadHandle),
+    {ERROR_INVALID_FUNCTION, kBadHandle, kBadHandle, ERROR_INVALID_FUNCTION},
     AnyDirection(ERROR_DISK_FULL, kWriteFailed),
     AnyDirection(ERROR_HANDLE_DISK_FULL, kWriteFailed),
     // A device error: a record that cannot be read or written, a file that

@@ -125,6 +125,7 @@ TEST(Faults, OverlappingRunsLeaveTheLastReportWhole) {
 // A run that ends at its prompt, before it has a surname, leaves the earlier
 // report as it was.
 TEST(Faults, ARunEndedAtThePromptKeepsTheEarlierReport) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("ends the run with SIGINT and reads a directory as standard input: POSIX only");
   for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
     SCOPED_TRACE(program);
     {
@@ -152,6 +153,7 @@ TEST(Faults, ARunEndedAtThePromptKeepsTheEarlierReport) {
 // A file-size limit is a disk that fills at that byte: error 101 with its
 // message, and the report exactly as far as it reached.
 TEST(Faults, AFileSizeLimitCutsTheReportWithError101) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("a file-size limit (RLIMIT_FSIZE) is POSIX only");
   for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
     SCOPED_TRACE(program);
     const std::string whole = NormalReport(program);
@@ -179,6 +181,7 @@ TEST(Faults, AFileSizeLimitCutsTheReportWithError101) {
 // Fillgen under a file-size limit keeps whole records only, and names the
 // Write statement whose record did not fit.
 TEST(Faults, AFileSizeLimitLeavesWholeRecordsAndNamesTheWrite) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("a file-size limit (RLIMIT_FSIZE) is POSIX only");
   const std::string write_place = LocationOf(FILLGEN_SOURCE, "file.Write(");
   const TempDirectory reference;
   ASSERT_EQ(RunProgram(FILLGEN_PATH, {"41", "160"}, reference.path()).exit_status, 0);

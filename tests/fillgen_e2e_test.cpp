@@ -139,7 +139,34 @@ TEST(Fillgen, ADirectorySeparatorIsAPathThatCannotBeFound) {
   EXPECT_TRUE(testing::IsRunErrorMessage(long_name.output, 3)) << long_name.output;
 }
 
+// What a name may hold is the platform's. On Windows \\ separates directories
+// too, ':' names a stream of a file, and * ? " < > | cannot stand in a name: a
+// path that cannot be found, and no file. On POSIX they are characters like others.
+TEST(Fillgen, CharactersOnlyWindowsRefusesInANameAreItsAlone) {
+  const bool windows = testing::ProgramRunner() != nullptr;
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"sub\\x", "x"}, {"10", "\\8"}, {"10", ":8"}, {"10:", "x"}, {"1*", "x"}, {"10", "8?"},
+           {"\"10", "x"}, {"<10", "x"}, {"10", "8>"}, {"10|", "x"}}) {
+    // Each count is not a number, so 0: a valid slice, an empty file where names may hold it.
+    SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+    const TempDirectory dir;
+    fs::create_directory(dir / "isxsub");
+    fs::create_directory(dir / "isx10");
+    const ProgramResult r = Fillgen(dir, arguments);
+    const std::string name = "isx" + arguments[0] + arguments[1] + ".isx";
+    if (windows) {
+      EXPECT_EQ(r.exit_status, 3);
+      EXPECT_TRUE(testing::IsRunErrorMessage(r.output, 3)) << r.output;
+      EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"isx10", "isxsub"}));
+    } else {
+      EXPECT_EQ(r.exit_status, 0) << r.output;
+      EXPECT_TRUE(fs::is_regular_file(dir / name));
+    }
+  }
+}
+
 TEST(Fillgen, ADirectoryThatMayNotBeWrittenIsAccessDenied) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("needs another user; wine runs only in a prefix of the user's own");
   const TempDirectory dir;
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);

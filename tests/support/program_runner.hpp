@@ -76,6 +76,20 @@ class TempDirectory {
   std::filesystem::path path_;
 };
 
+// The programs under test are those built beside the tests, run as they are,
+// unless the environment names a runner, LAB_E2E_RUNNER: a command that is given
+// the program's path and arguments and runs another build's program of that
+// name instead (the Windows build's, under wine). The tests are the same; those
+// of what only POSIX has (another user, file-size limits, closed descriptors)
+// are skipped there.
+inline const char* ProgramRunner() { return std::getenv("LAB_E2E_RUNNER"); }
+
+// Skips the rest of a test that only POSIX programs can pass, saying why.
+#define LAB_SKIP_FOR_FOREIGN_PROGRAMS(why)                                              \
+  do {                                                                                   \
+    if (::lab::testing::ProgramRunner() != nullptr) GTEST_SKIP() << (why);              \
+  } while (false)
+
 // In the child, after fork: sets up what `options` asks for, then runs the
 // program in `directory`. Never returns.
 [[noreturn]] inline void ExecProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -102,11 +116,13 @@ class TempDirectory {
     if (::setgroups(0, nullptr) != 0 || ::setgid(nobody_group) != 0 || ::setuid(nobody) != 0) std::_Exit(125);
   }
   if (::chdir(directory.c_str()) != 0) std::_Exit(126);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  std::vector<char*> argv;
+  if (const char* runner = ProgramRunner(); runner != nullptr) argv.push_back(const_cast<char*>(runner));
+  argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   if (options.closed_descriptor >= 0) ::close(options.closed_descriptor);
-  ::execv(program.c_str(), argv.data());
+  ::execv(argv[0], argv.data());
   std::_Exit(127);
 }
 
