@@ -2,9 +2,10 @@
 // header of the operating system comes with it. Compiling this is the test.
 #include <lab48/lab48.hpp>
 
+// (MinGW's own <stdio.h> defines STDIN_FILENO.)
 #if defined(_UNISTD_H) || defined(_SYS_UIO_H) || defined(_FCNTL_H) || defined(_SYS_STAT_H) || \
     defined(_POLL_H) || defined(_SYS_FILE_H) || defined(_SYS_WAIT_H) || defined(_WINDOWS_) ||  \
-    defined(STDIN_FILENO) || defined(O_WRONLY)
+    (defined(STDIN_FILENO) && !defined(__MINGW32__)) || defined(O_WRONLY)
 #error "a header of the operating system reached the solution through <lab48/lab48.hpp>"
 #endif
 
