@@ -41,16 +41,36 @@ bare_build() {
 }
 
 # solution <prefix> <folder>: the template, copied as a student would, built
-# against the kit under <prefix> and run; its unfilled answers are all wrong.
+# against the kit under <prefix> and run on the data file that the kit's Fillgen
+# writes; its one printed answer shows, and its unfilled answers are all wrong.
 solution() {
   rm -rf "$2" && cp -r "$src/examples/solution" "$2" && cd "$2" &&
     cmake -S . -B build -DCMAKE_PREFIX_PATH="$1" -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF &&
     grep -q "lab48_DIR:PATH=$1" build/CMakeCache.txt &&
     cmake --build build &&
+    "$1/bin/Fillgen" 1 10 >/dev/null &&
     ./build/solution </dev/null >screen.txt &&
+    LC_ALL=C grep -qF "$(echo "Ответ #2 =     0.0000" | iconv -f UTF-8 -t CP866)" screen.txt &&
     iconv -f CP866 -t UTF-8 rezr.pas >report.txt &&
     [ "$(grep -c 'O Ш И Б K A' report.txt)" -eq 8 ] &&
     grep -q 'З A Д A H И E   H E   B Ы П O Л H E H O.' report.txt
+}
+
+# No header of the operating system reaches a solution through the one include:
+# every header that a header of the kit under <prefix> includes is the kit's own
+# or one of the C++ library's (<unistd.h>, <sys/uio.h> and the like would show).
+clean_include() {
+  echo '#include <lab48/lab48.hpp>' >"$out/one_include.cpp" &&
+    c++ -std=c++20 -fsyntax-only -H -I"$1/include" "$out/one_include.cpp" 2>"$out/one_include.txt" &&
+    grep -q "$1/include/lab48/lab48.hpp" "$out/one_include.txt" &&
+    awk -v kit="$1/include/lab48/" '
+      /^\.+ / {
+        depth = length($1); parent[depth] = $2
+        if (depth > 1 && index(parent[depth - 1], kit) == 1 && index($2, kit) != 1 && ($2 ~ /\.h$/ || $2 !~ /\/c\+\+\//)) {
+          print parent[depth - 1] " includes " $2; bad = 1
+        }
+      }
+      END { exit bad }' "$out/one_include.txt"
 }
 
 # The main job with the programs in <bin>, against the same road with the programs
@@ -95,6 +115,7 @@ check "plain build at -O3 with its tests" plain_build
 check "configure with no test libraries" bare_build
 check "install into a prefix" install_tree
 check "solution template against the installed prefix" solution "$out/prefix" "$out/solution.prefix"
+check "the one include brings no header of the operating system" clean_include "$out/prefix"
 check "Debian package" deb_package
 check "main job with the package's programs" main_job "$out/root/usr/bin" deb
 check "solution template against the package's CMake files" solution "$out/root/usr" "$out/solution.deb"

@@ -5,7 +5,9 @@
 // Every number is a Real48, and integers mix with it: write 0.45_r48 for a
 // constant and compute with + - * / and Sqr, Sqrt, Sin, Cos, Ln, Exp, Int, Frac,
 // Trunc, Abs. Initial data come from the built-in table: FillArray(nc, kc, x)
-// copies entries nc to nc + kc - 1 into x[1] .. x[kc].
+// copies entries nc to nc + kc - 1 into x[1] .. x[kc]; or from the data files
+// that Fillgen writes: LoadDataFile(nc, kc, x) reads the same entries from the
+// file of `Fillgen nc kc`.
 #include <lab48/lab48.hpp>
 
 namespace {
@@ -37,7 +39,11 @@ Real48 Task4() { return 0_r48; }
 Real48 Task5() { return 0_r48; }
 Real48 Task6() { return 0_r48; }
 Real48 Task7() { return 0_r48; }
-Real48 Task8() { return 0_r48; }
+Real48 Task8() {
+  lab::DataArray x;
+  lab::LoadDataFile(1, 10, x);  // x[1] .. x[10] from isx110.isx: run Fillgen 1 10 first
+  return 0_r48;                 // your answer
+}
 
 }  // namespace
 
