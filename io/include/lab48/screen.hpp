@@ -98,6 +98,13 @@ class ScreenItem {
   ScreenItem(T) {  // NOLINT(google-explicit-constructor)
     static_assert(screen_detail::kNever<T>, "write a character or a truth value as a text: \"a\", \"TRUE\"");
   }
+  template <class T>
+    requires(std::is_convertible_v<const T&, std::string_view>)
+  ScreenItem(const T&) {  // NOLINT(google-explicit-constructor)
+    static_assert(screen_detail::kNever<T>,
+                  "a text to show must stand in the call as a string literal, which becomes code page 866 "
+                  "when it is compiled");
+  }
 
   constexpr std::size_t Padding() const { return padding_; }
   constexpr std::string_view Text() const { return {chars_.data(), size_}; }
