@@ -16,18 +16,19 @@
 namespace lab {
 namespace {
 
+std::string Bytes(std::string_view text) { return std::string(text); }
 std::string Text(const ScreenItem& item) { return std::string(item.Padding(), ' ').append(item.Text()); }
 
 TEST(ScreenItem, EachKindOfItemAsItIsShown) {
   const struct {
     ScreenItem item;
-    std::string_view shown;
+    std::string shown;
   } cases[] = {
-      {"Ответ #1 = ", "Ответ #1 = "_cp866},
-      {"ЗHAЧEHИE", "ЗHAЧEHИE"_cp866},  // Latin and Cyrillic capitals stay apart
+      {"Ответ #1 = ", Bytes("Ответ #1 = "_cp866)},
+      {"ЗHAЧEHИE", Bytes("ЗHAЧEHИE"_cp866)},  // Latin and Cyrillic capitals stay apart
       {"", ""},
       {"№ 5 ■", "\xFC 5 \xFE"},
-      {"готово"_cp866, "готово"_cp866},
+      {"готово"_cp866, Bytes("готово"_cp866)},
       {FixedText(3.14159_r48, 10, 4), "    3.1416"},
       {FixedText(-2.5_r48, 2, 1), "-2.5"},  // never cut
       {IntegerText(-4, 3), " -4"},
