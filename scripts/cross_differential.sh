@@ -1,53 +1,77 @@
 #!/usr/bin/env bash
-# Real48 on Linux and on Windows, bit for bit. Builds the bound check of the C
-# library's functions and the seeded differential driver for Linux (preset
-# default) and Windows (preset mingw), runs the Windows programs under wine, and
-# fails when a trusted function breaks its bound on either platform or when any
-# operation's digest differs; for each one that differs, the first case that
-# does is shown from both sides.
+# Real48 gives the same bits everywhere. Builds the bound check of the C
+# library's functions and the seeded differential driver three ways: for Linux
+# (preset default), for Linux trusting no C library function (every one of them
+# through quadruple precision) and for Windows (preset mingw, run under wine).
+# Fails when a trusted function breaks its bound on Linux or Windows, or when
+# any operation's digest differs from Linux's; for each one that differs, the
+# first case that does is shown from both sides.
 #
 #   scripts/cross_differential.sh [seed [cases per operation]]   (48, 1000000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seed=${1:-48}
 cases=${2:-1000000}
+targets=(real48_cross libm_bound_check)
 
 for preset in default mingw; do
   cmake --preset "$preset" -DLAB_CROSS=ON >/dev/null
-  cmake --build --preset "$preset" --target real48_cross libm_bound_check
+  cmake --build --preset "$preset" --target "${targets[@]}"
 done
-linux=build/default/tests/cross
-windows=build/mingw/tests/cross
+untrusted=build/cross-untrusted
+cmake -S . -B "$untrusted" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+      -DLAB_TESTS=OFF -DLAB_CROSS=ON -DLAB_REAL48_TRUSTED= >/dev/null
+cmake --build "$untrusted" --target "${targets[@]}"
+
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/mingw/wineprefix}" WINEDEBUG=-all
+# side <name> <program> [arguments]: runs a side's program; the Windows one
+# under wine, whose text-mode standard output ends lines with CR LF.
+side() {
+  local name=$1 program=$2
+  shift 2
+  case $name in
+    linux) build/default/tests/cross/"$program" "$@" ;;
+    untrusted) "$untrusted"/tests/cross/"$program" "$@" ;;
+    windows) wine build/mingw/tests/cross/"$program".exe "$@" | tr -d '\r' ;;
+  esac
+}
 
 echo "== the C library's error bounds, Linux"
-"$linux/libm_bound_check"
+side linux libm_bound_check
 echo "== the C library's error bounds, Windows (wine)"
-wine "$windows/libm_bound_check.exe" | tr -d '\r'
+side windows libm_bound_check
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$linux/real48_cross" "$seed" "$cases" >"$work/linux"
-# The Windows program writes its standard output in text mode: CR LF.
-wine "$windows/real48_cross.exe" "$seed" "$cases" | tr -d '\r' >"$work/windows"
-echo "== seed $seed: operation, cases, Linux digest, Windows digest"
-awk 'NR == FNR { cases[$1] = $2; linux[$1] = $3; order[++n] = $1; next }
-     { windows[$1] = $3 }
-     END { for (i = 1; i <= n; ++i) { op = order[i]
-             printf "%-9s %s %s %s%s\n", op, cases[op], linux[op], windows[op], linux[op] == windows[op] ? "" : "  DIFFERENT" } }' \
-  "$work/linux" "$work/windows" | tee "$work/table"
+sides=(linux untrusted windows)
+for s in "${sides[@]}"; do side "$s" real48_cross "$seed" "$cases" >"$work/$s"; done
+
+echo "== seed $seed: operation, cases, digests on Linux, on Linux trusting no C library function, on Windows"
+awk 'FNR == 1 { ++file }
+     file == 1 { order[++n] = $1; cases[$1] = $2 }
+     { digest[file, $1] = $3 }
+     END { for (i = 1; i <= n; ++i) { op = order[i]; mark = ""
+             for (f = 2; f <= file; ++f) if (digest[f, op] != digest[1, op]) mark = "  DIFFERENT"
+             printf "%-9s %s %s %s %s%s\n", op, cases[op], digest[1, op], digest[2, op], digest[3, op], mark } }' \
+  "$work/linux" "$work/untrusted" "$work/windows" | tee "$work/table"
 different=$(awk '/DIFFERENT$/ { print $1 }' "$work/table")
-if [ -z "$different" ] && [ -s "$work/linux" ] && [ "$(wc -l <"$work/linux")" -eq "$(wc -l <"$work/windows")" ]; then
-  echo "same bits on both platforms"
+operations=$(wc -l <"$work/linux")
+if [ -z "$different" ] && [ "$operations" -gt 0 ] &&
+   [ "$(wc -l <"$work/untrusted")" -eq "$operations" ] && [ "$(wc -l <"$work/windows")" -eq "$operations" ]; then
+  echo "the same bits on every side"
   exit 0
 fi
-[ -n "$different" ] || echo "the two drivers did not report the same operations" >&2
+[ -n "$different" ] || echo "the sides did not report the same operations" >&2
 
 for op in $different; do
-  "$linux/real48_cross" --dump "$op" "$seed" "$cases" >"$work/$op.linux"
-  wine "$windows/real48_cross.exe" --dump "$op" "$seed" "$cases" | tr -d '\r' >"$work/$op.windows"
-  line=$( (cmp "$work/$op.linux" "$work/$op.windows" || true) | sed -n 's/.* line \([0-9]*\).*/\1/p')
-  echo "$op differs; first at case line ${line:-?} (index, arguments = result):"
-  [ -n "$line" ] && { echo "  Linux:   $(sed -n "${line}p" "$work/$op.linux")"; echo "  Windows: $(sed -n "${line}p" "$work/$op.windows")"; }
+  side linux real48_cross --dump "$op" "$seed" "$cases" >"$work/$op.linux"
+  for s in untrusted windows; do
+    side "$s" real48_cross --dump "$op" "$seed" "$cases" >"$work/$op.$s"
+    line=$( (cmp "$work/$op.linux" "$work/$op.$s" || true) | sed -n 's/.* line \([0-9]*\).*/\1/p')
+    [ -n "$line" ] || continue
+    echo "$op on $s differs from Linux; first at line $line (index, arguments = result):"
+    echo "  linux: $(sed -n "${line}p" "$work/$op.linux")"
+    echo "  $s: $(sed -n "${line}p" "$work/$op.$s")"
+  done
 done
 exit 1
