@@ -10,6 +10,7 @@
 #   scripts/cross_differential.sh [seed [cases per operation]]   (48, 1000000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh
 seed=${1:-48}
 cases=${2:-1000000}
 targets=(real48_cross libm_bound_check)
@@ -23,7 +24,8 @@ cmake -S . -B "$untrusted" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_W
       -DLAB_TESTS=OFF -DLAB_CROSS=ON -DLAB_REAL48_TRUSTED= >/dev/null
 cmake --build "$untrusted" --target "${targets[@]}"
 
-export WINEPREFIX="${WINEPREFIX:-$PWD/build/mingw/wineprefix}" WINEDEBUG=-all
+# The Windows programs run in the mingw build's wine prefix, as its tests do.
+export WINEPREFIX=$PWD/build/mingw/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
 # side <name> <program> [arguments]: runs a side's program; the Windows one
 # under wine, whose text-mode standard output ends lines with CR LF.
 side() {
@@ -32,7 +34,7 @@ side() {
   case $name in
     linux) build/default/tests/cross/"$program" "$@" ;;
     untrusted) "$untrusted"/tests/cross/"$program" "$@" ;;
-    windows) wine build/mingw/tests/cross/"$program".exe "$@" | tr -d '\r' ;;
+    windows) wine build/mingw/bin/"$program".exe "$@" | tr -d '\r' ;;
   esac
 }
 
