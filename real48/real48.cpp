@@ -8,6 +8,7 @@ using real48_detail::Access;
 using real48_detail::Pack;
 using real48_detail::RoundTo40;
 using real48_detail::SignOf;
+using real48_detail::SumRest;
 
 __extension__ typedef __float128 Quad;
 extern "C" Quad sqrtq(Quad);
@@ -37,7 +38,7 @@ int QuotientTail(double a, double b, double q) { return SignOf(Residual(a, q, b)
 
 double SlowSum(double x, double y) {
   const double s = x + y;
-  return RoundTo40(s, SumTail(x, y, s));
+  return RoundTo40(s, SignOf(SumRest(x, y, s)));
 }
 double SlowProduct(double x, double y) {
   const double p = x * y;
@@ -47,12 +48,14 @@ double SlowQuotient(double x, double y) {
   const double q = x / y;
   return RoundTo40(q, QuotientTail(x, y, q));
 }
-Real48 SlowSum(double x, double y, const char* file, unsigned line) { return Pack(SlowSum(x, y), {file, line}); }
-Real48 SlowProduct(double x, double y, const char* file, unsigned line) {
-  return Pack(SlowProduct(x, y), {file, line});
+double SlowSum(double x, double y, const char* file, unsigned line) {
+  return Access::Value(Pack(SlowSum(x, y), {file, line}));
 }
-Real48 SlowQuotient(double x, double y, const char* file, unsigned line) {
-  return Pack(SlowQuotient(x, y), {file, line});
+double SlowProduct(double x, double y, const char* file, unsigned line) {
+  return Access::Value(Pack(SlowProduct(x, y), {file, line}));
+}
+double SlowQuotient(double x, double y, const char* file, unsigned line) {
+  return Access::Value(Pack(SlowQuotient(x, y), {file, line}));
 }
 
 double RoundedSqrt(double x) {
@@ -92,6 +95,12 @@ std::int32_t Trunc(Real48 x, SourcePlace where) {
   const double v = Access::Value(x);
   if (!(std::fabs(v) < 2147483648.0)) RunError(kInvalidFloatOperation, where);
   return static_cast<std::int32_t>(v);
+}
+
+std::int32_t Round(Real48 x, SourcePlace where) {
+  const double r = std::round(Access::Value(x));  // exact, halves away from zero
+  if (!(std::fabs(r) < 2147483648.0)) RunError(kInvalidFloatOperation, where);
+  return static_cast<std::int32_t>(r);
 }
 
 }  // namespace lab

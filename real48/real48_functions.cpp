@@ -5,7 +5,8 @@
 // its rounding is the true value's. Otherwise (about once in a thousand calls) the
 // function is evaluated again in long double (64 bits), and then in __float128
 // (113 bits). A double or long double function of a C library not trusted to
-// keep its bound (kTrusted) is skipped: its stage goes straight to the next. None of the four functions has an exact half-way result for a
+// keep its bound (kTrusted) is skipped: its stage goes straight to the next.
+// None of the five functions has an exact half-way result for a
 // Real48 argument other than the trivial ones handled up front (their values are
 // transcendental), so the wider stages only have to see far enough past the 40th
 // bit; the double, long double and quadruple functions reduce sine and cosine
@@ -27,6 +28,7 @@ Quad sinq(Quad);
 Quad cosq(Quad);
 Quad expq(Quad);
 Quad logq(Quad);
+Quad atanq(Quad);
 Quad nextafterq(Quad, Quad);
 }
 
@@ -68,6 +70,7 @@ double InDouble(double x) {
   if constexpr (F == real48_detail::Function::kCos) return std::cos(x);
   if constexpr (F == real48_detail::Function::kLn) return std::log(x);
   if constexpr (F == real48_detail::Function::kExp) return std::exp(x);
+  if constexpr (F == real48_detail::Function::kArcTan) return std::atan(x);
 }
 
 long double InLongDouble(real48_detail::Function f, long double x) {
@@ -76,6 +79,7 @@ long double InLongDouble(real48_detail::Function f, long double x) {
     case real48_detail::Function::kCos: return cosl(x);
     case real48_detail::Function::kLn: return logl(x);
     case real48_detail::Function::kExp: return expl(x);
+    case real48_detail::Function::kArcTan: return atanl(x);
   }
   return 0;
 }
@@ -86,13 +90,15 @@ Quad InQuad(real48_detail::Function f, Quad x) {
     case real48_detail::Function::kCos: return cosq(x);
     case real48_detail::Function::kLn: return logq(x);
     case real48_detail::Function::kExp: return expq(x);
+    case real48_detail::Function::kArcTan: return atanq(x);
   }
   return 0;
 }
 
-// sin x = x (1 - x^2/6 + ...) lies within a relative 2^-41 of x below this bound,
-// on x's side of zero: it rounds to x, or to zero at x = 2^-128.
-constexpr double kSinIsArgument = 0x1p-20;
+// sin x = x (1 - x^2/6 + ...) and arctan x = x (1 - x^2/3 + ...) lie within a
+// relative 2^-41 of x below this bound, on x's side of zero: they round to x, or
+// to zero at x = 2^-128.
+constexpr double kOddIsArgument = 0x1p-20;
 
 constexpr bool TrustsDouble(real48_detail::Function f) {
   using real48_detail::kTrusted;
@@ -101,6 +107,7 @@ constexpr bool TrustsDouble(real48_detail::Function f) {
     case real48_detail::Function::kCos: return kTrusted.cos;
     case real48_detail::Function::kLn: return kTrusted.log;
     case real48_detail::Function::kExp: return kTrusted.exp;
+    case real48_detail::Function::kArcTan: return kTrusted.atan;
   }
   return false;
 }
@@ -112,6 +119,7 @@ constexpr bool TrustsLongDouble(real48_detail::Function f) {
     case real48_detail::Function::kCos: return kTrusted.cosl;
     case real48_detail::Function::kLn: return kTrusted.logl;
     case real48_detail::Function::kExp: return kTrusted.expl;
+    case real48_detail::Function::kArcTan: return kTrusted.atanl;
   }
   return false;
 }
@@ -159,6 +167,7 @@ double EvaluateFrom(Function f, double x, int first_stage) {
     case Function::kCos: return Cos(v).ToDouble();
     case Function::kLn: return Ln(v).ToDouble();
     case Function::kExp: return Exp(v).ToDouble();
+    case Function::kArcTan: return ArcTan(v).ToDouble();
   }
   return 0;
 }
@@ -168,7 +177,11 @@ Real48 SlowFunction(Function f, double x, const char* file, unsigned line) {
   switch (f) {
     case Function::kSin:
       // Also sin 0 = 0 exactly: the tail then has no sign.
-      if (std::fabs(x) < kSinIsArgument) return Access::Make(RoundTo40(x, -SignOf(x)));
+      if (std::fabs(x) < kOddIsArgument) return Access::Make(RoundTo40(x, -SignOf(x)));
+      break;
+    case Function::kArcTan:
+      // Also arctan 0 = 0 exactly.
+      if (std::fabs(x) < kOddIsArgument) return Access::Make(RoundTo40(x, -SignOf(x)));
       break;
     case Function::kCos:
       if (x == 0) return Real48(1);
@@ -189,6 +202,7 @@ Real48 SlowFunction(Function f, double x, const char* file, unsigned line) {
     case Function::kCos: y = InDouble<Function::kCos>(x); break;
     case Function::kLn: y = InDouble<Function::kLn>(x); break;
     case Function::kExp: y = InDouble<Function::kExp>(x); break;
+    case Function::kArcTan: y = InDouble<Function::kArcTan>(x); break;
   }
   return Pack(Refine(f, x, y, 0), where);
 }

@@ -112,8 +112,31 @@ class Operands {
             return Real48::FromDouble((Coin() ? 1 : -1) * (limit - std::ldexp(Between(1, 1 << 20), -33))).ToDouble();
           }
         }
+      case Function::kArcTan:
+        switch (i % 10) {
+          case 0: return NearRoundingBoundary(std::atan);
+          case 1:
+          case 2: return Any();
+          case 3: return Make(Between(100, 135));           // 2^-29 to 64
+          case 4: return Make(Between(105, 112));           // both sides of the small-argument shortcut
+          case 5:
+          case 6: return Make(Between(126, 133));           // 1/8 to 16
+          case 7: return Make(Between(140, 255));           // large: near +-pi/2
+          case 8: return Make(Between(1, 104));             // tiny
+          default: return Operands::Neighbour(1.0, Between(-1000, 1000)) * (Coin() ? 1 : -1);  // near +-1
+        }
     }
     return 0;
+  }
+
+  // The hard cases: a Real48 in 2^-12 to 2^12 whose double function value lies
+  // within the common path's margin of a 40-bit rounding boundary, where only a
+  // wider stage can decide.
+  double NearRoundingBoundary(double (*in_double)(double)) {
+    for (;;) {
+      const double x = Make(Between(117, 141));
+      if (!real48_detail::IsQuick<real48_detail::kFunctionUlps>(in_double(x))) return x;
+    }
   }
 
  private:
@@ -210,6 +233,7 @@ int (*MpfrOf(Function f))(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t) {
     case Function::kCos: return mpfr_cos;
     case Function::kLn: return mpfr_log;
     case Function::kExp: return mpfr_exp;
+    case Function::kArcTan: return mpfr_atan;
   }
   return nullptr;
 }
@@ -238,6 +262,41 @@ TEST(Real48AgainstMpfr, Sine) { CheckFunction("sin", Function::kSin, 6); }
 TEST(Real48AgainstMpfr, Cosine) { CheckFunction("cos", Function::kCos, 7); }
 TEST(Real48AgainstMpfr, Logarithm) { CheckFunction("ln", Function::kLn, 8); }
 TEST(Real48AgainstMpfr, Exponential) { CheckFunction("exp", Function::kExp, 9); }
+TEST(Real48AgainstMpfr, ArcTangent) { CheckFunction("arctan", Function::kArcTan, 10); }
+
+TEST(Real48AgainstMpfr, PiIsTheNearestValue) {
+  EXPECT_EQ(Pi.ToDouble(), Expected([](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_const_pi(rop, rnd); }));
+}
+
+// Integers of every length up to 64 bits, with runs of ones and zeros below the
+// 40th bit (ties, and values next to them that a double would make ties).
+TEST(Real48AgainstMpfr, IntegersRoundOnce) {
+  std::mt19937_64 random(11);
+  Mismatches signed_ones("int64"), unsigned_ones("uint64");
+  for (long i = 0; i < kCases; ++i) {
+    const int length = 1 + static_cast<int>(random() % 64);
+    std::uint64_t n = random() >> (64 - length) | std::uint64_t{1} << (length - 1);
+    if (length > 41 && i % 2 == 0) {
+      // The bits below the 41st: all ones, all zeros, or one of them alone.
+      const int below = length - 41;
+      const std::uint64_t low = (std::uint64_t{1} << below) - 1;
+      const std::uint64_t pattern[] = {0, low, std::uint64_t{1} << (random() % static_cast<unsigned>(below)), low - 1};
+      n = (n & ~low) | (pattern[random() % 4] & low);
+    }
+    Mpfr exact(64);
+    mpfr_set_ui_2exp(exact.get(), static_cast<unsigned long>(n >> 32), 32, MPFR_RNDN);
+    mpfr_add_ui(exact.get(), exact.get(), static_cast<unsigned long>(n & 0xFFFFFFFF), MPFR_RNDN);
+    const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_set(rop, exact.get(), rnd); });
+    const double as_double = static_cast<double>(n);
+    unsigned_ones.Check(Real48(n).ToDouble(), expected, as_double);
+    if (length < 64) {
+      const auto s = static_cast<std::int64_t>(n);
+      signed_ones.Check(Real48(-s).ToDouble(), -expected, -as_double);
+    }
+  }
+  EXPECT_EQ(signed_ones.count(), 0);
+  EXPECT_EQ(unsigned_ones.count(), 0);
+}
 
 TEST(Real48AgainstMpfr, ExponentialLimitIsTheFirstValueAbove127Ln2) {
   Mpfr bound(200);

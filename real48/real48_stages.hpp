@@ -1,4 +1,4 @@
-// The staged evaluation behind Sin, Cos, Ln and Exp, open to the tests so that
+// The staged evaluation behind Sin, Cos, ArcTan, Ln and Exp, open to the tests so that
 // each wider stage can be checked on its own.
 #pragma once
 

@@ -119,6 +119,123 @@ TEST(Real48Encoding, DecimalsBecomeTheNearestValue) {
   }
 }
 
+// Integers convert implicitly, exactly below 2^40, above it rounded once from
+// the integer itself.
+static_assert(std::is_convertible_v<std::int16_t, Real48> && std::is_convertible_v<std::uint64_t, Real48>);
+static_assert(!std::is_convertible_v<bool, Real48> && !std::is_convertible_v<char, Real48>);
+static_assert(Real48(std::int64_t{(1LL << 54) + (1LL << 14) - 1}).ToDouble() == 0x1p54);
+
+TEST(Real48Integers, ConvertRoundedAsAnyResult) {
+  const struct {
+    Real48 got;
+    double expected;
+    const char* what;
+  } cases[] = {
+      {std::int8_t{-128}, -128, "int8"},
+      {std::uint8_t{255}, 255, "uint8"},
+      {std::int16_t{-32768}, -32768, "int16"},
+      {std::uint16_t{65535}, 65535, "uint16"},
+      {std::numeric_limits<std::int32_t>::min(), -0x1p31, "int32"},
+      {std::numeric_limits<std::uint32_t>::max(), 0x1p32 - 1, "uint32"},
+      {std::int64_t{(1LL << 40) - 1}, 0x1p40 - 1, "the largest with 40 bits"},
+      {std::int64_t{(1LL << 40) + 1}, 0x1p40 + 2, "half-way: away from zero"},
+      {std::int64_t{-(1LL << 40) - 1}, -0x1p40 - 2, "half-way, negative"},
+      {std::int64_t{(1LL << 40) + 3}, 0x1p40 + 4, "half-way from an odd last bit"},
+      {std::int64_t{(1LL << 54) + (1LL << 14) - 1}, 0x1p54, "below half-way, though its double is half-way"},
+      {std::int64_t{-(1LL << 54) - (1LL << 14) - 1}, -0x1p54 - 0x1p15, "above half-way"},
+      {std::numeric_limits<std::int64_t>::min(), -0x1p63, "int64 lowest"},
+      {std::numeric_limits<std::int64_t>::max(), 0x1p63, "int64 highest: rounds up"},
+      {std::numeric_limits<std::uint64_t>::max(), 0x1p64, "uint64 highest: rounds up"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got.ToDouble(), c.expected) << c.what;
+}
+
+TEST(Real48Integers, MixWithRealsAsTheCourseWritesThem) {
+  Real48 s = 0;
+  EXPECT_EQ(s.ToBytes(), Bytes{});
+  const std::int16_t n = 4;
+  s = n;
+  EXPECT_EQ(s, 4_r48);
+  EXPECT_EQ(s * 10, 40_r48);
+  EXPECT_EQ(10 * s, 40_r48);
+  EXPECT_EQ(s / n, 1_r48);
+  EXPECT_EQ(1 - s, -3_r48);
+  EXPECT_EQ(s + 1, 5_r48);
+  // An integer operand is rounded with the operation, not before it.
+  EXPECT_EQ(1_r48 / 3, 1_r48 / 3_r48);
+  EXPECT_EQ((1_r48 / 3).ToDouble(), 0x1.5555555556p-2);
+  const std::array<Real48, 3> x = {-1, 0, 2};
+  EXPECT_TRUE(x[2] > 0 && 0 < x[2] && x[0] < 0 && x[1] == 0 && x[1] >= 0 && x[0] != 0);
+  EXPECT_EQ(Sqrt(16), 4_r48);
+}
+
+TEST(Real48Arithmetic, CompoundAssignmentIsOneRoundedOperation) {
+  const auto apply = [](char op, Real48& x, const auto& operand) -> Real48& {
+    switch (op) {
+      case '+': return x += operand;
+      case '-': return x -= operand;
+      case '*': return x *= operand;
+      default: return x /= operand;
+    }
+  };
+  const Real48 third = 1_r48 / 3_r48;
+  const struct {
+    char op;
+    Real48 start, operand, expected;
+  } by_real[] = {
+      {'+', 1, FromDoubleExact(0x1.fffffffffep-41), 1},  // half-way double, exact sum below it
+      {'-', 1, FromDoubleExact(-0x1.fffffffffep-41), 1},
+      {'*', FromDoubleExact(1 + 0x1p-20), FromDoubleExact(1 + 0x1p-20 - 0x1p-39), FromDoubleExact(1 + 0x1p-19 - 0x1p-39)},
+      {'/', 2, 3, FromDoubleExact(0x1.5555555556p-1)},
+  };
+  for (const auto& c : by_real) {
+    Real48 x = c.start;
+    EXPECT_EQ(&apply(c.op, x, c.operand), &x);
+    EXPECT_EQ(x, c.expected) << c.op;
+  }
+  const struct {
+    char op;
+    Real48 start;
+    int operand;
+    Real48 expected;
+  } by_integer[] = {
+      {'+', 0.5_r48, 3, 3.5_r48},
+      {'-', 1, 3, -2},
+      {'*', third, 3, 1},  // (1/3 rounded up) * 3, rounded: 1
+      {'/', 1, 3, third},
+      {'/', -7, 2, -3.5_r48},
+  };
+  for (const auto& c : by_integer) {
+    Real48 x = c.start;
+    apply(c.op, x, c.operand);
+    EXPECT_EQ(x, c.expected) << c.op << " " << c.operand;
+  }
+}
+
+TEST(Real48Parts, RoundHalvesAwayFromZero) {
+  const struct {
+    double x;
+    std::int32_t rounded;
+  } cases[] = {
+      {0, 0},
+      {0.5, 1},
+      {-0.5, -1},
+      {0.5 - 0x1p-41, 0},  // the Real48 just below a half
+      {-(0.5 - 0x1p-41), 0},
+      {1.5, 2},
+      {2.5, 3},
+      {-2.5, -3},
+      {1.5 - 0x1p-39, 1},
+      {7, 7},
+      {0x1p-128, 0},
+      {2147483646.5, 2147483647},
+      {2147483647.5 - 0x1p-9, 2147483647},  // the largest that rounds into range
+      {-2147483646.5, -2147483647},
+      {-(2147483647.5 - 0x1p-9), -2147483647},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Round(FromDoubleExact(c.x)), c.rounded) << std::hexfloat << c.x;
+}
+
 TEST(Real48Arithmetic, ExactResultsRoundOnceNotTwice) {
   const Real48 one(1);
   // 1 + (2^-40 - 2^-80): the double sum is the half-way 1 + 2^-40, which would then
@@ -270,6 +387,7 @@ TEST(Real48Comparison, OrdersByValue) {
 
 TEST(Real48Functions, TrivialArgumentsGiveExactResults) {
   EXPECT_EQ(Sin(Real48()), Real48());
+  EXPECT_EQ(ArcTan(Real48()), Real48());
   EXPECT_EQ(Cos(Real48()), Real48(1));
   EXPECT_EQ(Exp(Real48()), Real48(1));
   EXPECT_EQ(Ln(Real48(1)), Real48());
@@ -288,6 +406,14 @@ TEST(Real48Functions, TinyAndLargeArguments) {
   // evaluation can see.
   EXPECT_EQ(Exp(FromDoubleExact(0x1p-40)).ToDouble(), 1 + 0x1p-39);
   EXPECT_EQ(Exp(FromDoubleExact(-0x1p-41)).ToDouble(), 1.0);
+  // arctan x lies just inside x as well; far out it is pi/2 less 1/x, and Pi
+  // scales exactly.
+  EXPECT_EQ(ArcTan(FromDoubleExact(-0x1p-30)).ToDouble(), -0x1p-30);
+  EXPECT_EQ(ArcTan(FromDoubleExact(-0x1p-128)).ToBytes(), Bytes{});
+  EXPECT_EQ(ArcTan(1), Pi / 4);
+  EXPECT_EQ(ArcTan(-1), -Pi / 4);
+  EXPECT_EQ(ArcTan(FromDoubleExact(0x1p100)), Pi / 2);
+  EXPECT_EQ(ArcTan(FromDoubleExact(-0x1.fffffffffep126)), -Pi / 2);
 }
 
 TEST(Real48Parts, IntegerAndFractionalPartsAndTruncation) {
@@ -335,6 +461,12 @@ TEST(Real48Failures, EachFailureEndsTheProgramWithItsCode) {
       {"Trunc(2^100)", 207, [](Real48, Real48, Real48 b, Real48, Real48, Real48) { (void)Trunc(b); }},
       {"Trunc(2^31)", 207, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Trunc(Real48::FromDouble(0x1p31)); }},
       {"Trunc(-2^31)", 207, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Trunc(Real48::FromDouble(-0x1p31)); }},
+      {"Round(2^31 - 0.5)", 207, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Round(Real48::FromDouble(2147483647.5)); }},
+      {"Round(-2^31 + 0.5)", 207, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Round(Real48::FromDouble(-2147483647.5)); }},
+      {"Round(2^100)", 207, [](Real48, Real48, Real48 b, Real48, Real48, Real48) { (void)Round(-b); }},
+      {"x /= 0", 200, [](Real48, Real48 t, Real48, Real48, Real48, Real48) { t /= 0; }},
+      {"max *= 2", 205, [](Real48, Real48 t, Real48, Real48 m, Real48, Real48) { m *= t; }},
+      {"max += max", 205, [](Real48, Real48, Real48, Real48 m, Real48, Real48) { m += m; }},
       {"Exp just under the limit", 0, [](Real48, Real48, Real48, Real48, Real48, Real48 u) { (void)Exp(u); (void)Exp(-u); }},
   };
   for (const auto& c : cases) {
@@ -359,6 +491,28 @@ TEST(Real48Failures, TheMessageNamesTheFailingStatement) {
   EXPECT_EQ(result.exit_status, 200);
   EXPECT_EQ(result.output, expected);
   EXPECT_EQ(at & 0xFFFF, here.line);
+}
+
+// The compound assignments and the integer operand capture the caller's line too.
+TEST(Real48Failures, CompoundAssignmentNamesTheFailingStatement) {
+  Real48 x = 1;
+  const Real48 zero;
+  const struct {
+    const char* what;
+    std::function<void()> statement;
+    unsigned line;
+  } cases[] = {
+      {"x /= zero", [&] { x /= zero; }, __LINE__},
+      {"x /= 0", [&] { x /= 0; }, __LINE__},
+      {"x / 0", [&] { (void)(x / 0); }, __LINE__},
+  };
+  for (const auto& c : cases) {
+    const testing::ChildResult result = testing::RunInChild(c.statement);
+    const std::uint32_t at = ErrorLocation({__FILE__, c.line});
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "Runtime error 200 at %04X:%04X.\r\n", at >> 16, at & 0xFFFF);
+    EXPECT_EQ(result.output, expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// Compiled, not run: with one of the LAB_DOUBLE_* macros defined this file must
+// not build, because a double never becomes a Real48 silently; the error says
+// how to write it.
+#include <lab48/real48.hpp>
+
+using namespace lab::literals;
+
+bool Check(lab::Real48 x, double computed) {
+#if defined(LAB_DOUBLE_LITERAL)
+  return x < 0.65;
+#elif defined(LAB_DOUBLE_INITIALISER)
+  const lab::Real48 a = 4.82;
+  return x < a;
+#elif defined(LAB_DOUBLE_OPERAND)
+  x *= 2;
+  return x * computed > 1;
+#else
+  x *= 2;
+  const lab::Real48 a = 4;
+  return x < 0.65_r48 && x * lab::Real48::FromDouble(computed) > 1 && x < a;
+#endif
+}
