@@ -164,30 +164,28 @@ inline Real48 Pack(double rounded, const SourcePlace& where) {
 }  // namespace real48_detail
 
 [[gnu::always_inline]] inline Real48 operator+(Real48 a, Real48Operand b) {
-  const double x = a.value_, y = b.value.value_;
-  return Real48(real48_detail::Raw{}, real48_detail::Rounded<real48_detail::Operation::kSum>(
-                                          x, y, [&] { return real48_detail::SlowSum(x, y, b.where.file, b.where.line); }));
+  using real48_detail::Operation;
+  return Real48(real48_detail::Raw{},
+                real48_detail::Rounded<Operation::kSum>(a.value_, b.value.value_, b.where.file, b.where.line));
 }
 
 [[gnu::always_inline]] inline Real48 operator-(Real48 a, Real48Operand b) {
-  const double x = a.value_, y = -b.value.value_;
-  return Real48(real48_detail::Raw{}, real48_detail::Rounded<real48_detail::Operation::kSum>(
-                                          x, y, [&] { return real48_detail::SlowSum(x, y, b.where.file, b.where.line); }));
+  using real48_detail::Operation;
+  return Real48(real48_detail::Raw{},
+                real48_detail::Rounded<Operation::kSum>(a.value_, -b.value.value_, b.where.file, b.where.line));
 }
 
 [[gnu::always_inline]] inline Real48 operator*(Real48 a, Real48Operand b) {
-  const double x = a.value_, y = b.value.value_;
+  using real48_detail::Operation;
   return Real48(real48_detail::Raw{},
-                real48_detail::Rounded<real48_detail::Operation::kProduct>(
-                    x, y, [&] { return real48_detail::SlowProduct(x, y, b.where.file, b.where.line); }));
+                real48_detail::Rounded<Operation::kProduct>(a.value_, b.value.value_, b.where.file, b.where.line));
 }
 
 [[gnu::always_inline]] inline Real48 operator/(Real48 a, Real48Operand b) {
-  const double x = a.value_, y = b.value.value_;
-  if (y == 0) [[unlikely]] RunError(kDivisionByZero, b.where);
+  using real48_detail::Operation;
+  if (b.value.value_ == 0) [[unlikely]] RunError(kDivisionByZero, b.where);
   return Real48(real48_detail::Raw{},
-                real48_detail::Rounded<real48_detail::Operation::kQuotient>(
-                    x, y, [&] { return real48_detail::SlowQuotient(x, y, b.where.file, b.where.line); }));
+                real48_detail::Rounded<Operation::kQuotient>(a.value_, b.value.value_, b.where.file, b.where.line));
 }
 
 [[gnu::always_inline]] inline Real48& Real48::operator+=(Real48Operand b) { return *this = *this + b; }

@@ -152,29 +152,9 @@ template <std::uint64_t margin = 0>
   return InsideRange(bits) && (bits & kDroppedMask) - (kHalf - margin) > 2 * margin;
 }
 
-enum class Operation { kSum, kProduct, kQuotient };
-
-// The one definition of each operation's two paths: the rounded double result
-// of x op y (y != 0 for a quotient), from `cold()` whenever the common path
-// does not apply. The operators' cold side stops the program on overflow; the
-// tests' returns kOverflow.
-template <Operation op, class Cold>
-[[gnu::always_inline]] inline double Rounded(double x, double y, Cold cold) {
-  if constexpr (op == Operation::kSum) {
-    const double s = x + y;
-    if (SumIsQuick(x, y, s)) [[likely]] return RoundAway(s);
-  } else if constexpr (op == Operation::kProduct) {
-    const double p = x * y;
-    if (IsQuick(p)) [[likely]] return RoundAway(p);
-  } else {
-    const double q = x / y;
-    if (IsQuick(q)) [[likely]] return RoundAway(q);
-  }
-  return cold();
-}
-
 // The cold side: the rounded result with the remainder's sign (kOverflow above
-// the range), and the same that stops the program on overflow.
+// the range), and the same that stops the program on overflow, at the place
+// given.
 [[gnu::cold]] double SlowSum(double x, double y);
 [[gnu::cold]] double SlowProduct(double x, double y);
 [[gnu::cold]] double SlowQuotient(double x, double y);
@@ -185,17 +165,33 @@ template <Operation op, class Cold>
 int ProductTail(double a, double b, double p);   // sign of a*b - p
 int QuotientTail(double a, double b, double q);  // sign of a/b - q
 
-// The four operations as bare rounded doubles (kOverflow above the range), on
-// the operators' own paths; for the tests.
-inline double RoundedSum(double x, double y) {
-  return Rounded<Operation::kSum>(x, y, [=] { return SlowSum(x, y); });
+enum class Operation { kSum, kProduct, kQuotient };
+
+// The one definition of each operation's two paths: the rounded double result
+// of x op y (y != 0 for a quotient). Called with the caller's place (file,
+// line), as the operators do, the cold side stops the program on overflow;
+// without it, as the tests do, it returns kOverflow.
+template <Operation op, class... Place>
+[[gnu::always_inline]] inline double Rounded(double x, double y, Place... place) {
+  if constexpr (op == Operation::kSum) {
+    const double s = x + y;
+    if (SumIsQuick(x, y, s)) [[likely]] return RoundAway(s);
+    return SlowSum(x, y, place...);
+  } else if constexpr (op == Operation::kProduct) {
+    const double p = x * y;
+    if (IsQuick(p)) [[likely]] return RoundAway(p);
+    return SlowProduct(x, y, place...);
+  } else {
+    const double q = x / y;
+    if (IsQuick(q)) [[likely]] return RoundAway(q);
+    return SlowQuotient(x, y, place...);
+  }
 }
-inline double RoundedProduct(double x, double y) {
-  return Rounded<Operation::kProduct>(x, y, [=] { return SlowProduct(x, y); });
-}
-inline double RoundedQuotient(double x, double y) {  // y != 0
-  return Rounded<Operation::kQuotient>(x, y, [=] { return SlowQuotient(x, y); });
-}
+
+// The four operations as bare rounded doubles, for the tests.
+inline double RoundedSum(double x, double y) { return Rounded<Operation::kSum>(x, y); }
+inline double RoundedProduct(double x, double y) { return Rounded<Operation::kProduct>(x, y); }
+inline double RoundedQuotient(double x, double y) { return Rounded<Operation::kQuotient>(x, y); }  // y != 0
 double RoundedSqrt(double x);  // x > 0
 
 // The standard functions' common path: the double function of the C library,
