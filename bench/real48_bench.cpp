@@ -120,6 +120,11 @@ struct CosF {
   static Real48 Of(Real48 x) { return Cos(x); }
   static constexpr double kStart = 1.5, kFold = 0.75;
 };
+struct ArcTanF {
+  static double Of(double x) { return std::atan(x); }
+  static Real48 Of(Real48 x) { return ArcTan(x); }
+  static constexpr double kStart = 1.5, kFold = 0.5;  // settles near 1.5
+};
 struct LnF {
   static double Of(double x) { return std::log(x); }
   static Real48 Of(Real48 x) { return Ln(x); }
@@ -203,6 +208,7 @@ LAB_OPERATION(Divide, "divide");
 LAB_FUNCTION(SqrtF, "sqrt");
 LAB_FUNCTION(SinF, "sin");
 LAB_FUNCTION(CosF, "cos");
+LAB_FUNCTION(ArcTanF, "arctan");
 LAB_FUNCTION(LnF, "ln");
 LAB_FUNCTION(ExpF, "exp");
 BENCHMARK(FixedTextReal48)->Name("fixed_text/real48/single");
