@@ -13,15 +13,17 @@
 #                                   has dpkg install and remove the package in an
 #                                   empty root
 #
-# Every time stamp in the package is the last commit's (SOURCE_DATE_EPOCH), and
-# the build folders' names are cut from the programs (-ffile-prefix-map).
+# Every time stamp in the package is the last commit's (SOURCE_DATE_EPOCH, unless
+# it is set already), and the build folders' names are cut from the programs
+# (-ffile-prefix-map).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 
 build() {  # build <source> <folder> [<cmake options>...]
   local source=$1 folder=$2
   shift 2
-  SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
+  # A time given from outside stands, as the convention has it.
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}
   export SOURCE_DATE_EPOCH
   if [ -n "$(ls -A "$folder" 2>/dev/null)" ] && ! [ -e "$folder/CMakeCache.txt" ]; then
     echo "package.sh: $folder is neither empty nor a build folder" >&2
