@@ -22,7 +22,8 @@ install(FILES ${PROJECT_BINARY_DIR}/lab48Config.cmake ${PROJECT_BINARY_DIR}/lab4
 install(FILES examples/solution/CMakeLists.txt examples/solution/solution.cpp examples/solution/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/solution COMPONENT kit)
 
-# The packages: `cpack -G DEB` in the build folder (cmake/debian.cmake).
+# The packages: `cpack -G DEB` in the build folder (cmake/debian.cmake); in the
+# Windows build `cpack -G ZIP` (cmake/windows_package.cmake).
 set(CPACK_PACKAGE_NAME lab48)
 set(CPACK_PACKAGE_VENDOR "the lab48 authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programs and kit of a programming course's laboratory assignment")
@@ -37,5 +38,9 @@ the solution of a variant.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-include(cmake/debian.cmake)
+if(WIN32)
+  include(cmake/windows_package.cmake)
+else()
+  include(cmake/debian.cmake)
+endif()
 include(CPack)

@@ -15,7 +15,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/${LAB_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Packages also outside the compiler's root: a kit unpacked anywhere is found
+# through CMAKE_PREFIX_PATH.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # Test programs run through wine, in the build tree's own prefix.
 include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The Windows build, tested under wine: the mingw preset's build and unit tests;
+# the end-to-end tests against its programs (preset wine); the package
+# lab48-<version>-win64.zip, whose solution template is built with the cross
+# compiler against the unpacked kit and run. Prints how long each part took.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+bash scripts/setup.sh
+
+part() {  # part <name> <command...>
+  local start=$SECONDS
+  echo "== $1"
+  shift
+  "$@"
+  echo "-- $((SECONDS - start)) s"
+}
+
+mingw() {
+  cmake --preset mingw >/dev/null
+  cmake --build --preset mingw
+  ctest --preset mingw
+}
+
+end_to_end() {
+  cmake --preset wine >/dev/null
+  cmake --build --preset wine
+  ctest --preset wine
+}
+
+# The template as a student on Windows takes it from the zip, built against the
+# kit beside it and run; its unfilled answers are all wrong.
+package() {
+  local out=$src/build/mingw/zip
+  rm -rf "$out" build/mingw/lab48-*-win64.zip
+  (cd build/mingw && cpack -G ZIP)
+  local zip
+  zip=$(ls build/mingw/lab48-*-win64.zip)
+  mkdir -p "$out"
+  unzip -q "$zip" -d "$out"
+  local kit
+  kit=$(ls -d "$out"/lab48-*-win64)
+  for f in bin/Fillgen.exe bin/lab_a.exe bin/lab_b.exe include/lab48/lab48.hpp lib/liblab48_real48.a \
+           lib/cmake/lab48/lab48Config.cmake share/doc/lab48/examples/solution/CMakeLists.txt; do
+    [ -e "$kit/$f" ] || { echo "missing in $zip: $f"; return 1; }
+  done
+  cp -r "$kit/share/doc/lab48/examples/solution" "$out/solution"
+  cd "$out/solution"
+  cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_PREFIX_PATH="$kit" >/dev/null
+  grep -q "lab48_DIR:PATH=$kit/lib/cmake/lab48" build/CMakeCache.txt
+  cmake --build build
+  env WINEPREFIX="$src/build/mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY= \
+    wine build/solution.exe </dev/null >screen.txt
+  iconv -f CP866 -t UTF-8 rezr.pas >report.txt
+  [ "$(grep -c 'O Ш И Б K A' report.txt)" -eq 8 ]
+  grep -q 'З A Д A H И E   H E   B Ы П O Л H E H O.' report.txt
+  cd "$src"
+  echo "$zip: its template builds against its kit and runs"
+}
+
+total=$SECONDS
+part "the Windows build and its unit tests under wine (preset mingw)" mingw
+part "the end-to-end tests against the Windows programs under wine (preset wine)" end_to_end
+part "the Windows package and its solution template" package
+echo "== the Windows part took $((SECONDS - total)) s"
