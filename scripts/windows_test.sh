@@ -29,7 +29,8 @@ end_to_end() {
 }
 
 # The template as a student on Windows takes it from the zip, built against the
-# kit beside it and run; its unfilled answers are all wrong.
+# kit beside it and run with the data file of the zip's Fillgen; its unfilled
+# answers are all wrong.
 package() {
   local out=$src/build/mingw/zip
   rm -rf "$out" build/mingw/lab48-*-win64.zip
@@ -50,8 +51,10 @@ package() {
     -DCMAKE_PREFIX_PATH="$kit" >/dev/null
   grep -q "lab48_DIR:PATH=$kit/lib/cmake/lab48" build/CMakeCache.txt
   cmake --build build
-  env WINEPREFIX="$src/build/mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY= \
-    wine build/solution.exe </dev/null >screen.txt
+  local wine=(env WINEPREFIX="$src/build/mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY= wine)
+  "${wine[@]}" "$kit/bin/Fillgen.exe" 1 10 >/dev/null
+  "${wine[@]}" build/solution.exe </dev/null >screen.txt
+  LC_ALL=C grep -qF "$(echo "Ответ #2 =     0.0000" | iconv -f UTF-8 -t CP866)" screen.txt
   iconv -f CP866 -t UTF-8 rezr.pas >report.txt
   [ "$(grep -c 'O Ш И Б K A' report.txt)" -eq 8 ]
   grep -q 'З A Д A H И E   H E   B Ы П O Л H E H O.' report.txt
