@@ -193,6 +193,15 @@ double ExpArgument(Cases& cases, long i) {
   }
 }
 
+double ArcTanArgument(Cases& cases, long i) {
+  switch (i % 4) {
+    case 0: return cases.Any();
+    case 1: return cases.Make(cases.Between(109, 149));  // 2^-20 to 2^20
+    case 2: return cases.Make(cases.Between(1, 109));    // tiny: the argument itself
+    default: return cases.Make(cases.Between(149, 255));  // near pi/2
+  }
+}
+
 // Values for Int, Frac and Trunc: the whole range, and near integers and halves.
 double IntegerPartArgument(Cases& cases, long i, bool below_2_31) {
   switch (i % 3) {
@@ -275,6 +284,22 @@ void RunCase(std::string_view op, Cases& cases, long i, Record& record) {
     const double x = IntegerPartArgument(cases, i, true);
     record.Argument(x);
     record.Result(Trunc(R(x)));
+  } else if (op == "round") {
+    // Below 2^30, with halves: Round stops the program from 2^31 - 0.5 on.
+    double x = IntegerPartArgument(cases, i, true);
+    if (std::fabs(x) >= 0x1p30) x /= 2;
+    record.Argument(x);
+    record.Result(Round(R(x)));
+  } else if (op == "atan") {
+    const double x = i % 1000 == 0 ? 0 : ArcTanArgument(cases, i);
+    record.Argument(x);
+    record.Result(ArcTan(R(x)));
+  } else if (op == "integer64") {
+    // 64-bit integers of every length, converted as integers mix with reals.
+    const int length = cases.Between(0, 63);
+    const auto n = static_cast<std::int64_t>(cases.Bits(length)) * (cases.Coin() ? 1 : -1);
+    record.Argument(n);
+    record.Result(Real48(n));
   } else if (op == "double") {
     const double x = DoubleArgument(cases, i);
     record.Argument(x);
@@ -306,9 +331,10 @@ void RunCase(std::string_view op, Cases& cases, long i, Record& record) {
   }
 }
 
-constexpr std::string_view kOperations[] = {"add",  "sub",   "mul",    "div",      "sqr",   "sqrt",    "sin",
-                                            "cos",  "ln",    "exp",    "int",      "frac",  "trunc",   "double",
-                                            "extended", "fixed", "integer", "decimal"};
+constexpr std::string_view kOperations[] = {
+    "add",   "sub",   "mul",   "div",       "sqr",    "sqrt",     "sin",   "cos",     "atan",   "ln",
+    "exp",   "int",   "frac",  "trunc",     "round",  "integer64", "double", "extended", "fixed", "integer",
+    "decimal"};
 
 std::uint64_t Run(std::string_view op, std::uint64_t seed, long count, bool dump) {
   // Each operation has its own sequence, so that adding one changes no other.
