@@ -60,7 +60,7 @@ different=$(awk '/DIFFERENT$/ { print $1 }' "$work/table")
 operations=$(wc -l <"$work/linux")
 if [ -z "$different" ] && [ "$operations" -gt 0 ] &&
    [ "$(wc -l <"$work/untrusted")" -eq "$operations" ] && [ "$(wc -l <"$work/windows")" -eq "$operations" ]; then
-  echo "the same bits on every side"
+  echo "the same bits on every side ($SECONDS s)"
   exit 0
 fi
 [ -n "$different" ] || echo "the sides did not report the same operations" >&2
