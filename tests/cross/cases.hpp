@@ -36,6 +36,14 @@ class Cases {
     return std::bit_cast<double>(sign | static_cast<std::uint64_t>(exponent_byte - 129 + 1023) << 52 | fraction << 13);
   }
   double Any(bool positive = false) { return Make(Between(1, 255), 39, positive); }
+  // An exponent byte from lo to hi, then a fraction of up to max_bits bits. (The
+  // draws are statements of their own: the order in which a call's arguments
+  // are evaluated is the compiler's, and the sequence must not be.)
+  double Short(int lo, int hi, int max_bits, bool positive = false) {
+    const int exponent_byte = Between(lo, hi);
+    const int bits = Between(0, max_bits);
+    return Make(exponent_byte, bits, positive);
+  }
 
   // The Real48 k places away from v (v well inside the range).
   static double Neighbour(double v, int k) {

@@ -90,7 +90,10 @@ double Argument(Cases& cases, const Function& f, long i) {
           const double v = cases.Make(135);  // 64 to the limit, or 32 to 64
           return std::fabs(v) < limit ? v : v / 2;
         }
-        default: return (cases.Coin() ? 1 : -1) * (limit - std::ldexp(cases.Between(1, 1 << 20), -33));
+        default: {
+          const double below = limit - std::ldexp(cases.Between(1, 1 << 20), -33);
+          return cases.Coin() ? below : -below;
+        }
       }
     }
   }

@@ -122,7 +122,7 @@ std::pair<double, double> SumOperands(Cases& cases, long i) {
       const double a = cases.Make(cases.Between(2, 253));
       return {a, -Cases::Neighbour(a, cases.Between(-3, 3))};
     }
-    case 3: return {cases.Make(cases.Between(60, 190), cases.Between(0, 20)), cases.Make(cases.Between(60, 190), cases.Between(0, 20))};
+    case 3: return {cases.Short(60, 190, 20), cases.Short(60, 190, 20)};
     default: {
       const bool low = cases.Coin();
       const int e = low ? cases.Between(1, 14) : cases.Between(242, 254);
@@ -139,7 +139,7 @@ std::pair<double, double> ProductOperands(Cases& cases, long i, bool quotient) {
     case 0: p = {cases.Any(), cases.Any()}; break;
     case 1: {
       const int e = cases.Between(60, 190);
-      p = {cases.Make(e, cases.Between(0, 20)), cases.Make(cases.Between(60, 190), cases.Between(0, 21))};
+      p = {cases.Short(e, e, 20), cases.Short(60, 190, 21)};
       break;
     }
     case 2: {
@@ -189,7 +189,10 @@ double ExpArgument(Cases& cases, long i) {
       return std::fabs(v) < limit ? v : v / 2;
     }
     case 2: return cases.Make(cases.Between(1, 110));  // tiny
-    default: return (cases.Coin() ? 1 : -1) * (limit - std::ldexp(cases.Between(1, 1 << 20), -33));
+    default: {
+      const double below = limit - std::ldexp(cases.Between(1, 1 << 20), -33);
+      return cases.Coin() ? below : -below;
+    }
   }
 }
 
@@ -206,7 +209,7 @@ double ArcTanArgument(Cases& cases, long i) {
 double IntegerPartArgument(Cases& cases, long i, bool below_2_31) {
   switch (i % 3) {
     case 0: return below_2_31 ? cases.Make(cases.Between(1, 159)) : cases.Any();
-    case 1: return cases.Make(cases.Between(129, 159), cases.Between(0, 30));
+    case 1: return cases.Short(129, 159, 30);
     default: {
       const double n = static_cast<double>(cases.Between(-1000000, 1000000));
       const double v = n == 0 ? 0.5 : n + 0.5 * static_cast<double>(cases.Between(-1, 1));
@@ -252,13 +255,13 @@ void RunCase(std::string_view op, Cases& cases, long i, Record& record) {
     record.Argument(x), record.Argument(y);
     record.Result(op == "mul" ? R(x) * R(y) : R(x) / R(y));
   } else if (op == "sqr") {
-    const double x = cases.Make(cases.Between(1, 190), i % 2 == 0 ? 39 : cases.Between(0, 21));
+    const double x = i % 2 == 0 ? cases.Make(cases.Between(1, 190)) : cases.Short(1, 190, 21);
     record.Argument(x);
     record.Result(Sqr(R(x)));
   } else if (op == "sqrt") {
     double x = cases.Any(true);
     if (i % 2 != 0) {  // squares of short significands and their neighbours
-      const double root = cases.Make(cases.Between(70, 190), cases.Between(0, 20), true);
+      const double root = cases.Short(70, 190, 20, true);
       x = Cases::Neighbour(R(root * root).ToDouble(), cases.Between(-2, 2));
     }
     if (i % 1000 == 0) x = 0;
@@ -297,7 +300,8 @@ void RunCase(std::string_view op, Cases& cases, long i, Record& record) {
   } else if (op == "integer64") {
     // 64-bit integers of every length, converted as integers mix with reals.
     const int length = cases.Between(0, 63);
-    const auto n = static_cast<std::int64_t>(cases.Bits(length)) * (cases.Coin() ? 1 : -1);
+    const auto magnitude = static_cast<std::int64_t>(cases.Bits(length));
+    const std::int64_t n = cases.Coin() ? magnitude : -magnitude;
     record.Argument(n);
     record.Result(Real48(n));
   } else if (op == "double") {
@@ -310,7 +314,7 @@ void RunCase(std::string_view op, Cases& cases, long i, Record& record) {
     record.Argument(static_cast<std::int64_t>(n)), record.Argument(std::int64_t{power});
     record.Result(Real48::FromExtended(std::ldexp(static_cast<long double>(n), power)));
   } else if (op == "fixed") {
-    const double x = i % 2 == 0 ? cases.Any() : cases.Make(cases.Between(100, 170), cases.Between(0, 39));
+    const double x = i % 2 == 0 ? cases.Any() : cases.Short(100, 170, 39);
     const int width = cases.Between(0, 20), decimals = cases.Between(0, 15);
     record.Argument(x), record.Argument(std::int64_t{width}), record.Argument(std::int64_t{decimals});
     record.Result(FixedText(R(x), width, decimals).ToString());
