@@ -1,12 +1,25 @@
 // The programs under hostile conditions, as a careless script or a second
 // terminal would make them: closed standard descriptors, overlapping runs, runs
-// ended at the prompt, file-size limits. Whatever happens, no data file and no
-// earlier report is damaged, and a failure ends with its run-time error.
+// ended at the prompt, file-size limits, the system's own failures. Whatever
+// happens, no data file and no earlier report is damaged, and a failure ends
+// with its run-time error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -201,6 +214,134 @@ TEST(Faults, AFileSizeLimitLeavesWholeRecordsAndNamesTheWrite) {
     EXPECT_EQ(r.exit_status, 101);
     EXPECT_TRUE(testing::IsRunErrorMessage(r.output, 101)) << r.output;
     EXPECT_EQ(r.output.substr(21, 9), write_place) << r.output;
+  }
+}
+
+// In a child about to start a program: from then on every open that may
+// create a file fails with `error`, as the kernel makes it fail when it is out
+// of memory. A seccomp filter, since the programs are static.
+void FailOpensThatCreate(int error) {
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags' low half
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_CREAT, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog filter{static_cast<unsigned short>(std::size(code)), code};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {
+    std::_Exit(124);
+  }
+}
+
+// The operating system's own codes, each from a run that meets its cause.
+TEST(Faults, EachOperatingSystemCodeComesFromItsCause) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("limits, signals and system call filters of POSIX");
+  const std::function<void(const TempDirectory&)> as_prepared = [](const TempDirectory&) {};
+  const auto report_replaced_by = [](std::function<void(const fs::path&)> make) {
+    return [make](const TempDirectory& dir) {
+      fs::remove(dir / "rezr.pas");
+      make(dir / "rezr.pas");
+    };
+  };
+  const auto loop = report_replaced_by([](const fs::path& report) { fs::create_symlink("rezr.pas", report); });
+  const auto folder = report_replaced_by([](const fs::path& report) { fs::create_directory(report); });
+  const std::function<void()> folder_removed = [] {
+    if (::mkdir("gone", 0777) != 0 || ::chdir("gone") != 0 || ::rmdir("../gone") != 0) std::_Exit(124);
+  };
+  const std::function<void()> three_descriptors = [] {
+    const rlimit limit{3, 3};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(124);
+  };
+  const std::function<void()> out_of_memory = [] { FailOpensThatCreate(ENOMEM); };
+  const std::function<void()> broken_pipe = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    int unread[2];
+    if (::pipe(unread) != 0 || ::close(unread[0]) != 0 || ::dup2(unread[1], STDOUT_FILENO) < 0) std::_Exit(124);
+  };
+  const struct {
+    const char* what;
+    const char* program;
+    std::vector<std::string> arguments;
+    std::function<void(const TempDirectory&)> spoil;
+    std::function<void()> in_child;
+    int code;
+  } cases[] = {
+      {"the current folder removed", FILLGEN_PATH, {"10", "8"}, as_prepared, folder_removed, 2},
+      {"the current folder removed", LAB_A_PATH, {}, as_prepared, folder_removed, 2},
+      {"the report a loop of symbolic links", LAB_A_PATH, {}, loop, {}, 3},
+      {"the report a loop of symbolic links", LAB_B_PATH, {}, loop, {}, 3},
+      {"three descriptors at most", FILLGEN_PATH, {"10", "8"}, as_prepared, three_descriptors, 4},
+      {"three descriptors at most", LAB_A_PATH, {}, as_prepared, three_descriptors, 4},
+      {"three descriptors at most", LAB_B_PATH, {}, as_prepared, three_descriptors, 4},
+      {"the report a folder", LAB_A_PATH, {}, folder, {}, 5},
+      {"the report a folder", LAB_B_PATH, {}, folder, {}, 5},
+      {"no memory to open a file with", FILLGEN_PATH, {"10", "8"}, as_prepared, out_of_memory, 12},
+      {"no memory to open a file with", LAB_A_PATH, {}, as_prepared, out_of_memory, 12},
+      {"no memory to open a file with", LAB_B_PATH, {}, as_prepared, out_of_memory, 12},
+      {"a screen that is a broken pipe", FILLGEN_PATH, {"10", "8"}, as_prepared, broken_pipe, 32},
+      {"a screen that is a broken pipe", LAB_A_PATH, {}, as_prepared, broken_pipe, 32},
+      {"a screen that is a broken pipe", LAB_B_PATH, {}, as_prepared, broken_pipe, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + ", " + c.what);
+#if !defined(LAB_PROGRAMS_LOAD_NOTHING)
+    if (c.code == 4) continue;
+#endif
+    const TempDirectory dir;
+    Prepare(dir);
+    c.spoil(dir);
+    const std::map<std::string, std::string> before = FilesIn(dir);
+    RunOptions options = RunOptions::Input(kSurnames);
+    options.in_child = c.in_child;
+    const ProgramResult r = RunProgram(c.program, c.arguments, dir.path(), options);
+    EXPECT_EQ(r.exit_status, c.code);
+    // A broken screen cannot show the message; every other failure does.
+    if (c.code != 32) {
+      EXPECT_TRUE(EndsWithRunError(r.output, c.code)) << r.output;
+    } else {
+      EXPECT_EQ(r.output, "");
+    }
+    // Nothing is damaged: the earlier report stays; Fillgen, whose file is
+    // complete before it writes to the screen, leaves the same file again.
+    EXPECT_EQ(FilesIn(dir), before);
+  }
+}
+
+// Whether the program `pid` waits in a read of its standard input (within 10 s).
+bool WaitsForItsKeyboard(pid_t pid) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    std::ifstream state("/proc/" + std::to_string(pid) + "/syscall");
+    std::string call, descriptor;
+    state >> call >> descriptor;
+    if (call == std::to_string(SYS_read) && descriptor == "0x0") return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
+// A keyboard that cannot be read (a terminal closed, its SIGHUP ignored) is
+// error 100, and the earlier report stays as it was. The terminal closes while
+// the program waits in its read: a read begun after the close sees the end of
+// the input instead.
+TEST(Faults, AKeyboardThatCannotBeReadIsError100) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("terminals of POSIX");
+  for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
+    SCOPED_TRACE(program);
+    const TempDirectory dir;
+    Prepare(dir);
+    RunOptions options;
+    options.in_child = [] { std::signal(SIGHUP, SIG_IGN); };
+    testing::RunningProgram run(program, {}, dir.path(), testing::Console::kTerminal, {"LC_ALL=C"}, options);
+    ASSERT_TRUE(run.WaitFor(testing::report::Prompt()));
+    ASSERT_TRUE(WaitsForItsKeyboard(run.pid()));
+    run.HangUp();
+    EXPECT_EQ(run.Finish(), 100);
+    EXPECT_EQ(ReadFile(dir / "rezr.pas"), kEarlierReport);
   }
 }
 

@@ -88,6 +88,7 @@ Outcome RunNonBlocking(const char* program, const TempDirectory& dir, const std:
 }
 
 TEST(NonBlocking, AConsoleThatIsNotReadyIsWaitedFor) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("non-blocking descriptors of POSIX");
   const struct {
     const char* program;
     std::vector<std::string> lines;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,6 +32,7 @@ struct RunOptions {
   bool output_to_full = false;  // standard output is /dev/full (nothing is captured)
   bool unprivileged = false;    // run as the user "nobody", where the test runs as root
   int closed_descriptor = -1;   // 0, 1 or 2: closed when the program starts
+  std::function<void()> in_child;  // called in the child, in the program's folder, just before it starts
   std::optional<std::filesystem::path> input_from;  // standard input opened from this path
   std::optional<std::filesystem::path> output_to;   // standard output into this file
   std::optional<rlim_t> file_size_limit;            // RLIMIT_FSIZE, in bytes
@@ -122,6 +124,7 @@ inline const char* ProgramRunner() { return std::getenv("LAB_E2E_RUNNER"); }
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   if (options.closed_descriptor >= 0) ::close(options.closed_descriptor);
+  if (options.in_child) options.in_child();
   ::execv(argv[0], argv.data());
   std::_Exit(127);
 }

@@ -94,6 +94,14 @@ class RunningProgram {
 
   void Signal(int signal) { ::kill(pid_, signal); }
 
+  // Closes the terminal, as when its window is closed: the program's reads of
+  // it fail from now on (it is sent SIGHUP, which it may ignore).
+  void HangUp() {
+    if (to_program_ != from_program_) std::abort();  // only a terminal hangs up
+    ::close(to_program_);
+    to_program_ = from_program_ = -1;
+  }
+
   // Waits for the program's end and all it wrote. Returns the exit status, or
   // 128 + the signal that ended it, or -1 when it is still running at the deadline.
   int Finish(std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
@@ -111,10 +119,12 @@ class RunningProgram {
   }
 
   const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
 
  private:
   // False at the end of the program's output (on a terminal: EIO once it is gone).
   bool ReadSome(int timeout_ms) {
+    if (from_program_ < 0) return false;
     pollfd p{from_program_, POLLIN, 0};
     if (::poll(&p, 1, timeout_ms) <= 0) return false;
     char buffer[4096];
