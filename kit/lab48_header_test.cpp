@@ -25,6 +25,8 @@ static_assert(kItems[1] == 3 && kItems[2] == 13 && kItems[9] == 83 && kItems[10]
   lab::OneBased<lab::Real48, 3> y;
   y[1] = lab::Sqrt(x[1]) + lab::Sqr(x[2]) - lab::Sin(x[3]) * lab::Cos(x[4]) / lab::Exp(x[5]);
   y[2] = lab::Ln(Abs(y[1])) + lab::Int(x[6]) + lab::Frac(x[7]) + lab::DataTable[200] + z[8] + 0.5_r48;
+  y[3] = lab::ArcTan(y[2]) * 180 / lab::Pi + lab::Round(y[1]);
+  y[3] += 1;
   lab::AnswerList answers;
   answers[1] = y[1];
   lab::WriteLn("Ответ #1 = ", lab::FixedText(y[1], 10, 4), " ", lab::IntegerText(7, 3), " ", lab::Trunc(y[2]),

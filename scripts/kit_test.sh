@@ -73,6 +73,65 @@ clean_include() {
       END { exit bad }' "$out/one_include.txt"
 }
 
+# A student's solution of variant 3 and a student's slips (tests/kit/), built on
+# the kit under <prefix> with one include and one target.
+student_build() {
+  rm -rf "$out/student" && mkdir -p "$out/student/run" &&
+    cmake -S "$src/tests/kit" -B "$out/student/build" -DCMAKE_PREFIX_PATH="$1" \
+          -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF &&
+    grep -q "lab48_DIR:PATH=$1" "$out/student/build/CMakeCache.txt" &&
+    cmake --build "$out/student/build"
+}
+
+# Its data files from the kit's Fillgen; its screen and its report, byte for byte,
+# against texts worked out apart from the kit (tests/kit/expected_texts.py).
+student_solution() {
+  (cd "$out/student/run" &&
+    "$1/bin/Fillgen" 10 8 >/dev/null && "$1/bin/Fillgen" 11 20 >/dev/null &&
+    printf 'Ivanov\r\n\r\n' | ../build/student_solution >screen.txt &&
+    iconv -f UTF-8 -t CP866 "$src/tests/kit/student_screen.txt" | cmp - screen.txt &&
+    iconv -f UTF-8 -t CP866 "$src/tests/kit/student_report.txt" | cmp - rezr.pas)
+}
+
+# location <marker>: what a run-time error at the statement marked "// slip:
+# <marker>" in student_slips.cpp shows: the checksum of the file's name (FNV-1a,
+# its halves combined) and the line, both in hexadecimal.
+location() {
+  local name=student_slips.cpp line hash=2166136261 i c
+  line=$(grep -n "// slip: $1\$" "$src/tests/kit/$name" | cut -d: -f1)
+  for ((i = 0; i < ${#name}; i++)); do
+    printf -v c '%d' "'${name:i:1}"
+    hash=$(( ((hash ^ c) * 16777619) & 0xFFFFFFFF ))
+  done
+  printf '%04X:%04X' $(( (hash ^ (hash >> 16)) & 0xFFFF )) "$line"
+}
+
+# The slips: an index outside an array is error 201; what std::cout holds comes
+# out, piped, before a division by zero's message; a printf line before the
+# check comes before its prompt.
+student_slips() {
+  (cd "$out/student/run" &&
+    { ../build/student_slips index >index.txt; [ $? -eq 201 ]; } &&
+    printf 'Runtime error 201 at %s.\r\n' "$(location index)" | cmp - index.txt &&
+    { ../build/student_slips divide | cat >divide.txt; [ "${PIPESTATUS[0]}" -eq 200 ]; } &&
+    printf 'Variant 3, task 1:\nthe sum is Runtime error 200 at %s.\r\n' "$(location divide)" | cmp - divide.txt &&
+    printf '\r\n' | ../build/student_slips printf >printf.txt &&
+    { printf 'Variant 3\n'; printf '%s\r\n' "$(printf '%038d' 0 | tr 0 -)" \
+        "$(echo ' укажите, пожалуйста, свою фамилию    ' | iconv -f UTF-8 -t CP866)" "$(printf '%038d' 0 | tr 0 -)"
+    } | cmp - printf.txt)
+}
+
+# The slips that must not build, each stopped with a message that says what is
+# wrong, against the headers under <prefix>; without them the file builds.
+student_refusals() {
+  local build=(c++ -std=c++20 -fsyntax-only -I"$1/include" "$src/tests/kit/student_slips.cpp")
+  "${build[@]}" &&
+    ! "${build[@]}" -DSLIP_ITEM_LIST >"$out/student/item_list.txt" 2>&1 &&
+    grep -q 'ItemCodeOutside11To90' "$out/student/item_list.txt" &&
+    ! "${build[@]}" -DSLIP_DOUBLE >"$out/student/double.txt" 2>&1 &&
+    grep -q '0\.65_r48' "$out/student/double.txt"
+}
+
 # The main job with the programs in <bin>, against the same road with the programs
 # just built.
 main_job() {
@@ -116,6 +175,10 @@ check "configure with no test libraries" bare_build
 check "install into a prefix" install_tree
 check "solution template against the installed prefix" solution "$out/prefix" "$out/solution.prefix"
 check "the one include brings no header of the operating system" clean_include "$out/prefix"
+check "a student's solution and slips build on the installed prefix" student_build "$out/prefix"
+check "the student's solution: screen and report byte for byte" student_solution "$out/prefix"
+check "the student's slips: errors 201 and 200, pending output first" student_slips
+check "the student's slips that must not build" student_refusals "$out/prefix"
 check "Debian package" deb_package
 check "main job with the package's programs" main_job "$out/root/usr/bin" deb
 check "solution template against the package's CMake files" solution "$out/root/usr" "$out/solution.deb"

@@ -3,8 +3,8 @@
 // the report rezr.pas. See lab48(3) for every name of the kit.
 //
 // Every number is a Real48, and integers mix with it: write 0.45_r48 for a
-// constant and compute with + - * / and Sqr, Sqrt, Sin, Cos, Ln, Exp, Int, Frac,
-// Trunc, Abs. Initial data come from the built-in table: FillArray(nc, kc, x)
+// constant and compute with + - * / (and += -= *= /=), Sqr, Sqrt, Sin, Cos,
+// ArcTan, Ln, Exp, Int, Frac, Trunc, Round, Abs and Pi. Initial data come from the built-in table: FillArray(nc, kc, x)
 // copies entries nc to nc + kc - 1 into x[1] .. x[kc]; or from the data files
 // that Fillgen writes: LoadDataFile(nc, kc, x) reads the same entries from the
 // file of `Fillgen nc kc`.

@@ -1,7 +1,7 @@
 // The kit of the assignment in one include: everything the solution of a
 // variant uses. See lab48(3).
 //
-//   Real48 and its functions, the literals 0.65_r48 ....... lab48/real48.hpp
+//   Real48, its functions, Pi, the literals 0.65_r48 ...... lab48/real48.hpp
 //   FixedText, IntegerText ................................ lab48/text_form.hpp
 //   OneBased arrays ....................................... lab48/one_based.hpp
 //   DataTable, SliceArray, FillArray ...................... lab48/data_table.hpp
