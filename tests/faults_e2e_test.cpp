@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <filesystem>
@@ -127,7 +128,11 @@ TEST(Faults, OverlappingRunsLeaveTheLastReportWhole) {
   Prepare(dir);
   testing::RunningProgram lab_b(LAB_B_PATH, {}, dir.path(), testing::Console::kPipes);
   ASSERT_TRUE(lab_b.WaitFor(testing::report::Prompt()));
-  ASSERT_EQ(RunProgram(LAB_A_PATH, {}, dir.path(), RunOptions::Input("Petrov\r\n")).exit_status, 0);
+  // lab_b holds nothing while it waits: lab_a is not held up.
+  testing::RunningProgram lab_a(LAB_A_PATH, {}, dir.path(), testing::Console::kPipes);
+  lab_a.Send("Petrov\r\n");
+  lab_a.CloseInput();
+  ASSERT_EQ(lab_a.Finish(std::chrono::seconds(5)), 0);
   ASSERT_GT(ReadFile(dir / "rezr.pas").size(), NormalReport(LAB_B_PATH).size());
   lab_b.Send(kSurnames);
   lab_b.CloseInput();
