@@ -1,11 +1,13 @@
-# The Windows build's tests: GoogleTest built from its sources with the cross
-# compiler, and the wine prefix the test programs run in.
+# The Windows build's tests: GoogleTest built from its sources with the
+# Windows compiler, and, in a cross build, the wine prefix the tests run in.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${LAB_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 foreach(target gtest gtest_main)
   set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 endforeach()
 
-lab_wine_prefix_test(wine_prefix)
+# A cross build's tests run under wine (the toolchain's emulator), in its prefix.
+if(CMAKE_CROSSCOMPILING)
+  lab_wine_prefix_test(wine_prefix)
+endif()
