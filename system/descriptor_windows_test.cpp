@@ -107,6 +107,31 @@ TEST_F(WindowsDescriptor, AMissingStandardHandleIsError9) {
   EXPECT_EQ(OsErrorCode(written, IoDirection::kWrite), kBadHandle);
 }
 
+TEST(WindowsErrorCodes, MapToTheCodesTheSystemReports) {
+  const struct {
+    int error;
+    IoDirection direction;
+    int code;
+  } cases[] = {
+      {ERROR_FILE_NOT_FOUND, IoDirection::kOther, kFileNotFound},
+      {ERROR_PATH_NOT_FOUND, IoDirection::kOther, kPathNotFound},
+      {ERROR_FILENAME_EXCED_RANGE, IoDirection::kOther, kPathNotFound},
+      {ERROR_TOO_MANY_OPEN_FILES, IoDirection::kOther, kTooManyOpenFiles},
+      {ERROR_ACCESS_DENIED, IoDirection::kWrite, kAccessDenied},
+      {ERROR_SHARING_VIOLATION, IoDirection::kOther, 32},  // the system's own code
+      {ERROR_INVALID_NAME, IoDirection::kOther, 123},
+      {ERROR_DISK_FULL, IoDirection::kWrite, kWriteFailed},
+      {ERROR_HANDLE_DISK_FULL, IoDirection::kWrite, kWriteFailed},
+      {ERROR_INVALID_HANDLE, IoDirection::kRead, kBadHandle},
+      {ERROR_INVALID_FUNCTION, IoDirection::kRead, kBadHandle},
+      {ERROR_INVALID_FUNCTION, IoDirection::kOther, ERROR_INVALID_FUNCTION},
+      {ERROR_READ_FAULT, IoDirection::kRead, kReadPastEnd},
+      {ERROR_WRITE_FAULT, IoDirection::kWrite, kWriteFailed},
+      {ERROR_IO_DEVICE, IoDirection::kOther, kAccessDenied},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OsErrorCode(c.error, c.direction), c.code) << c.error;
+}
+
 TEST(WindowsFileNames, RefuseWhatANameCannotHold) {
   for (const char c : std::string("\\/:*?\"<>|\x01\x1F")) EXPECT_FALSE(os::IsNameCharacter(c)) << int{c};
   for (const char c : std::string("aZ09 .+-$_~\x80\xFF")) EXPECT_TRUE(os::IsNameCharacter(c)) << int{c};
