@@ -4,12 +4,11 @@
 include(CMakePackageConfigHelpers)
 
 get_property(lab_libraries GLOBAL PROPERTY LAB_LIBRARIES)
-get_property(lab_interfaces GLOBAL PROPERTY LAB_INTERFACES)  # targets of headers and links only
 get_property(lab_programs GLOBAL PROPERTY LAB_PROGRAMS)
 set(lab_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/lab48)
 
 install(TARGETS ${lab_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-install(TARGETS ${lab_libraries} ${lab_interfaces} EXPORT lab48Targets
+install(TARGETS ${lab_libraries} EXPORT lab48Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT kit
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT kit)
 install(EXPORT lab48Targets NAMESPACE lab48:: DESTINATION ${lab_cmake_dir} COMPONENT kit)

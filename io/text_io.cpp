@@ -61,9 +61,9 @@ void TextOutput::WriteLines(std::span<const std::string_view> lines, SourcePlace
 
 void TextOutput::WriteParts(std::span<const std::string_view> texts, const SourcePlace& where) {
   EmptyOnce(where);
-  // What standard output's C stream holds (std::cout's text among it, as long
-  // as std::cout is synchronised with it) was written before this, and goes first.
-  if (fd_ == os::kStandardOutput && std::fflush(stdout) != 0) OsRunError(errno, IoDirection::kWrite, where);
+  // What the program's own streams hold for the screen was written before
+  // this, and goes first.
+  if (fd_ == os::kStandardOutput && !FlushStreams()) OsRunError(errno, IoDirection::kWrite, where);
   std::array<os::IoPart, 2 * kMaxLines> vectors;
   assert(texts.size() <= vectors.size());
   for (std::size_t i = 0; i < texts.size(); ++i) vectors[i] = {const_cast<char*>(texts[i].data()), texts[i].size()};

@@ -107,14 +107,16 @@ location() {
 }
 
 # The slips: an index outside an array is error 201; what std::cout holds comes
-# out, piped, before a division by zero's message; a printf line before the
-# check comes before its prompt.
+# out, piped, before a division by zero's message, synchronised with stdio or
+# not; a printf line before the check comes before its prompt.
 student_slips() {
   (cd "$out/student/run" &&
     { ../build/student_slips index >index.txt; [ $? -eq 201 ]; } &&
     printf 'Runtime error 201 at %s.\r\n' "$(location index)" | cmp - index.txt &&
     { ../build/student_slips divide | cat >divide.txt; [ "${PIPESTATUS[0]}" -eq 200 ]; } &&
     printf 'Variant 3, task 1:\nthe sum is Runtime error 200 at %s.\r\n' "$(location divide)" | cmp - divide.txt &&
+    { ../build/student_slips unsynchronised | cat >unsynchronised.txt; [ "${PIPESTATUS[0]}" -eq 200 ]; } &&
+    printf 'the sum is Runtime error 200 at %s.\r\n' "$(location unsynchronised)" | cmp - unsynchronised.txt &&
     printf '\r\n' | ../build/student_slips printf >printf.txt &&
     { printf 'Variant 3\n'; printf '%s\r\n' "$(printf '%038d' 0 | tr 0 -)" \
         "$(echo ' укажите, пожалуйста, свою фамилию    ' | iconv -f UTF-8 -t CP866)" "$(printf '%038d' 0 | tr 0 -)"

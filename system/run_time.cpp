@@ -10,6 +10,19 @@
 
 namespace lab {
 
+namespace run_time_detail {
+
+// Defined only by the kit's one target (kit/cxx_streams.cpp): the system's own
+// programs are built without the C++ streams and their start-up.
+[[gnu::weak]] void FlushCxxStreams();
+
+}  // namespace run_time_detail
+
+bool FlushStreams() {
+  if (run_time_detail::FlushCxxStreams) run_time_detail::FlushCxxStreams();
+  return std::fflush(stdout) == 0;
+}
+
 std::uint32_t ErrorLocation(const SourcePlace& where) {
   // Only the file's own name counts, so the location does not depend on the
   // directory the project was built in. FNV-1a, folded to 16 bits.
@@ -40,8 +53,9 @@ void RunError(int code, SourcePlace where) {
     text[(i < 4 ? 21 : 22) + i] = kHex[(location >> (28 - 4 * i)) & 0xFu];
   }
   // Best effort: when standard output itself has failed there is no one to tell.
-  // What the program's C streams hold goes first (std::cout, synchronised with
-  // stdout, among them): it was written before the failure.
+  // What the program's C and C++ streams hold goes first: it was written before
+  // the failure.
+  if (run_time_detail::FlushCxxStreams) run_time_detail::FlushCxxStreams();
   std::fflush(nullptr);
   os::WriteAll(1, text.data(), text.size());
   std::_Exit(code);

@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
     std::cout << "Variant 3, task 1:\n";
     std::cout << "the sum is ";
     x[1] = 1_r48 / zero;  // slip: divide
+  } else if (slip == "unsynchronised") {
+    std::ios::sync_with_stdio(false);
+    std::cout << "the sum is ";
+    x[1] = 1_r48 / zero;  // slip: unsynchronised
   } else if (slip == "printf") {
     std::printf("Variant 3\n");
     lab::AnswerList answers;

@@ -20,3 +20,12 @@
 #include <lab48/run_time.hpp>
 #include <lab48/screen.hpp>
 #include <lab48/text_form.hpp>
+
+namespace lab::kit_detail {
+
+// Each file of a solution refers to this, so that the kit's flush of the C++
+// streams (before the screen and before a run-time error) is linked in.
+extern const bool kCxxStreamsLinked;
+[[gnu::used]] inline const bool* const kLinkCxxStreams = &kCxxStreamsLinked;
+
+}  // namespace lab::kit_detail

@@ -36,9 +36,17 @@ enum RunErrorCode : int {
 // output and exits with status `code`. The location names the failing statement,
 // taken from `where`: SSSS is a 16-bit checksum of its source file's name (see
 // ErrorLocation) and OOOO its line number in hexadecimal. The system's console
-// output is never buffered; what the C streams (and std::cout with them) still
-// hold is written out before the message.
+// output is never buffered; what the program's own streams still hold is
+// written out before the message (see FlushStreams).
 [[noreturn]] void RunError(int code, SourcePlace where = SourcePlace::Here());
+
+// Writes out what the program's own streams hold for standard output: the C
+// stream stdout (and std::cout with it, synchronised as it is by default), and
+// in a program that includes <lab48/lab48.hpp> std::cout and std::clog however
+// they are set. The system does it before it writes to the screen, so that
+// their text and its keep their order. False when stdout's write failed, with
+// errno telling why.
+bool FlushStreams();
 
 // The location digits RunError prints for `where`, as SSSS * 65536 + OOOO.
 std::uint32_t ErrorLocation(const SourcePlace& where);

@@ -1,0 +1,25 @@
+// The C++ streams' part of what the system writes out before the screen and
+// before a run-time error. Only a program built on the kit's one target links
+// it, and with it the C++ streams' start-up: the system's own programs do
+// without both.
+#include <iostream>
+
+namespace lab {
+
+namespace run_time_detail {
+
+void FlushCxxStreams() {
+  std::cout.flush();
+  std::clog.flush();
+}
+
+}  // namespace run_time_detail
+
+namespace kit_detail {
+
+extern const bool kCxxStreamsLinked;
+const bool kCxxStreamsLinked = true;
+
+}  // namespace kit_detail
+
+}  // namespace lab
