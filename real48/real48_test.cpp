@@ -383,6 +383,8 @@ TEST(Real48Comparison, OrdersByValue) {
   EXPECT_EQ(-Real48(), Real48());
   EXPECT_EQ(Abs(a), 2.5_r48);
   EXPECT_EQ(Abs(c), c);
+  EXPECT_EQ(lab::Abs(a), 2.5_r48);
+  EXPECT_EQ(Abs(-3), Real48(3));
 }
 
 TEST(Real48Functions, TrivialArgumentsGiveExactResults) {

@@ -130,6 +130,9 @@ class Real48 {
   double value_ = 0.0;  // always a Real48 value; zero is +0
 };
 
+// Also at namespace scope, so that lab::Abs(x) and Abs(n) of an integer are found.
+constexpr Real48 Abs(Real48 x);
+
 struct Real48Operand {
   // Implicit on purpose: these are the conversions that capture the caller's place.
   constexpr Real48Operand(Real48 v,  // NOLINT(google-explicit-constructor)
