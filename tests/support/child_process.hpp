@@ -116,10 +116,16 @@ ChildResult RunInChild(Body body, std::string_view input = {}) {
   ::CloseHandle(in_read);
   ::CloseHandle(null);
   // Inputs of tests are small: they fit in the pipe before the child reads.
+  // A child that ends before it reads them (a run that fails early) may have
+  // closed the pipe already: the write then fails with a broken pipe.
   DWORD written = 0;
-  if (!input.empty() && (::WriteFile(in_write, input.data(), static_cast<DWORD>(input.size()), &written, nullptr) == 0 ||
-                         written != input.size())) {
-    std::abort();
+  if (!input.empty()) {
+    if (::WriteFile(in_write, input.data(), static_cast<DWORD>(input.size()), &written, nullptr) == 0) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_NO_DATA && error != ERROR_BROKEN_PIPE) std::abort();
+    } else if (written != input.size()) {
+      std::abort();
+    }
   }
   ::CloseHandle(in_write);
   ChildResult result;
