@@ -9,6 +9,9 @@ namespace lab {
 namespace run_time_detail {
 
 void FlushCxxStreams() {
+  // A run-time error or a WriteLn in the initialiser of a global may come before
+  // any ios_base::Init of the program has built the streams: this one builds them.
+  static const std::ios_base::Init kStreamsBuilt;
   std::cout.flush();
   std::clog.flush();
 }
