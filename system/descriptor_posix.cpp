@@ -143,15 +143,19 @@ int ReserveStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lowest free descriptor is fd itself, the ones below being open.
-    const OpenResult null = Open("/dev/null", fd == kStandardInput ? OpenMode::kWrite : OpenMode::kRead);
-    if (null.error != 0) return null.error;
+    // Opened as it is, never created: where there is no /dev/null, that is the error.
+    int null = -1;
+    do {
+      null = ::open("/dev/null", (fd == kStandardInput ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    } while (null < 0 && errno == EINTR);
+    if (null < 0) return errno;
     // A descriptor that took another place reserves nothing: it is let go.
-    if (null.fd != fd) {
-      Close(null.fd);
+    if (null != fd) {
+      Close(null);
       return EBADF;
     }
     // Standard descriptors stay open across exec.
-    if (::fcntl(null.fd, F_SETFD, 0) != 0) return errno;
+    if (::fcntl(null, F_SETFD, 0) != 0) return errno;
   }
   return 0;
 }
