@@ -25,7 +25,9 @@ TEST(OneBased, ElementsOneToNAreTheItemsInOrder) {
 }
 
 TEST(OneBased, AnIndexOutsideIsError201AtTheCallersStatement) {
-  for (const int i : {0, -1, 6, 7, INT_MIN, INT_MAX}) {
+  // Indexes of every width: one beyond an int's range must not wrap into the array.
+  for (const long long i : {0LL, -1LL, 6LL, 7LL, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX),
+                            (1LL << 32) + 1, LLONG_MIN, LLONG_MAX}) {
     OneBased<int, 5> a;
     const OneBased<int, 5>& view = a;
     const testing::ChildResult write = testing::RunInChild([&] { a[i] = 1; }); const auto write_here = SourcePlace::Here();  // NOLINT

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
 
 #include <lab48/run_time.hpp>
 
@@ -10,13 +12,20 @@ namespace lab {
 
 // The index of a OneBased element. Converting to it records where the
 // conversion happens, so that an index outside the array names the caller's
-// statement.
+// statement. Any integer is an index, kept whole, so that one too large for an
+// int is outside the array too; a real is not, as in the course's language.
 struct OneBasedIndex {
-  constexpr OneBasedIndex(int i,  // NOLINT(google-explicit-constructor)
+  template <std::integral I>
+    requires(!std::same_as<I, bool> && sizeof(I) <= sizeof(std::uint64_t))
+  constexpr OneBasedIndex(I i,  // NOLINT(google-explicit-constructor)
                           SourcePlace at = SourcePlace::Here())
-      : value(i), where(at) {}
-  int value;
-  SourcePlace where;
+      : value(static_cast<std::uint64_t>(i)), where(at) {}
+  template <std::floating_point F>
+  OneBasedIndex(F) {  // NOLINT(google-explicit-constructor)
+    static_assert(!std::floating_point<F>, "an index is an integer: write Trunc(x) or Round(x) for a real");
+  }
+  std::uint64_t value = 0;  // a negative index wraps far above every size
+  SourcePlace where{};
 };
 
 // An index outside 1 .. N is run-time error 201 (range check) at the statement
@@ -36,9 +45,9 @@ class OneBased {
  private:
   static constexpr std::size_t Offset(const OneBasedIndex& i) {
     // One unsigned comparison covers both ends.
-    const auto offset = static_cast<unsigned>(i.value) - 1u;
-    if (offset >= static_cast<unsigned>(N)) [[unlikely]] RunError(kRangeCheck, i.where);
-    return offset;
+    const std::uint64_t offset = i.value - 1u;
+    if (offset >= static_cast<std::uint64_t>(N)) [[unlikely]] RunError(kRangeCheck, i.where);
+    return static_cast<std::size_t>(offset);
   }
 };
 
