@@ -24,11 +24,6 @@
 namespace lab {
 
 namespace screen_detail {
-template <class T>
-inline constexpr bool kIsCharacter = std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
-                                     std::is_same_v<T, unsigned char> || std::is_same_v<T, wchar_t> ||
-                                     std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> ||
-                                     std::is_same_v<T, char32_t>;
 template <class...>
 inline constexpr bool kNever = false;
 }  // namespace screen_detail
@@ -67,9 +62,9 @@ class ScreenItem {
   // with 11 significant digits (" 3.3523800000E+01", "-2.5000000000E-03").
   ScreenItem(Real48 x);  // NOLINT(google-explicit-constructor)
 
-  // An integer in decimal, as wide as its digits.
-  template <std::integral T>
-    requires(!std::is_same_v<T, bool> && !screen_detail::kIsCharacter<T>)
+  // An integer in decimal, as wide as its digits: the integers that mix with a
+  // Real48, the one-byte ones among them.
+  template <real48_detail::Integer T>
   constexpr ScreenItem(T n) {  // NOLINT(google-explicit-constructor)
     using Unsigned = std::make_unsigned_t<T>;
     Unsigned magnitude = static_cast<Unsigned>(n);
@@ -93,8 +88,8 @@ class ScreenItem {
                   "a double is not a Real48: write a constant as 0.65_r48, or convert a computed "
                   "double with Real48::FromDouble(d)");
   }
-  template <class T>
-    requires(std::is_same_v<T, bool> || screen_detail::kIsCharacter<T>)
+  template <std::integral T>
+    requires(!real48_detail::Integer<T>)
   ScreenItem(T) {  // NOLINT(google-explicit-constructor)
     static_assert(screen_detail::kNever<T>, "write a character or a truth value as a text: \"a\", \"TRUE\"");
   }
