@@ -27,7 +27,7 @@ std::uint32_t ErrorLocation(const SourcePlace& where) {
   // Only the file's own name counts, so the location does not depend on the
   // directory the project was built in. FNV-1a, folded to 16 bits.
   std::string_view file = where.file;
-  if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
+  if (const auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
   std::uint32_t hash = 2166136261u;

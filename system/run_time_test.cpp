@@ -38,6 +38,10 @@ TEST(RunError, LocationDependsOnFileNameAndLineOnly) {
   const SourcePlace b = SourcePlace::Here();
   EXPECT_EQ(ErrorLocation(a) >> 16, ErrorLocation(b) >> 16);
   EXPECT_EQ((ErrorLocation(b) & 0xFFFF) - (ErrorLocation(a) & 0xFFFF), 1u);
+  // Whichever separator the compiler was given the path with.
+  EXPECT_EQ(ErrorLocation({"/src/lab/x.cpp", 7}), ErrorLocation({"x.cpp", 7}));
+  EXPECT_EQ(ErrorLocation({"C:\\lab\\src/x.cpp", 7}), ErrorLocation({"x.cpp", 7}));
+  EXPECT_EQ(ErrorLocation({"src\\x.cpp", 7}), ErrorLocation({"x.cpp", 7}));
 }
 
 TEST(OsErrorCode, MapsOperatingSystemErrorsToTheSystemsCodes) {
