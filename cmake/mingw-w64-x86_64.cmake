@@ -26,4 +26,4 @@ if(LAB_WINE)
 endif()
 
 # Before every source: assert() as a function that does not return.
-set(CMAKE_CXX_FLAGS_INIT "-include ${CMAKE_CURRENT_LIST_DIR}/mingw_assert.hpp")
+set(CMAKE_CXX_FLAGS_INIT "-include \"${CMAKE_CURRENT_LIST_DIR}/mingw_assert.hpp\"")

@@ -148,11 +148,11 @@ install_tree() {
     for f in bin/Fillgen bin/lab_a bin/lab_b share/man/man1/lab_b.1.gz share/man/man3/lab48.3.gz \
              include/lab48/lab48.hpp include/lab48/real48.hpp \
              lib/cmake/lab48/lab48Config.cmake lib/cmake/lab48/lab48ConfigVersion.cmake; do
-      [ -e "$out/prefix/$f" ] || { echo "missing $f"; exit 1; }
+      [ -e "$out/prefix/$f" ] || { echo "missing $f"; return 1; }
     done &&
     # The system's own layers stay out of the kit.
     for f in include/lab48/descriptor.hpp include/lab48/console_coding.hpp; do
-      [ ! -e "$out/prefix/$f" ] || { echo "installed $f"; exit 1; }
+      [ ! -e "$out/prefix/$f" ] || { echo "installed $f"; return 1; }
     done
 }
 

@@ -17,6 +17,7 @@
 # it is set already), and the build folders' names are cut from the programs
 # (-ffile-prefix-map).
 set -euo pipefail
+shopt -s inherit_errexit  # a failing step inside $( ) stops the script there
 src=$(cd "$(dirname "$0")/.." && pwd)
 
 build() {  # build <source> <folder> [<cmake options>...]
