@@ -1,4 +1,5 @@
-# The Windows package: `cpack -G ZIP` in the mingw build gives
+# The Windows package: `cpack -G ZIP` in a Windows build (scripts/windows_test.sh
+# makes one in build/zip, optimised and without tests) gives
 # lab48-<version>-win64.zip, one folder of that name holding bin/*.exe (static:
 # they need no DLL), the kit (lib/*.a, include/lab48/, lib/cmake/lab48) and the
 # solution template under share/doc/lab48/examples/solution.

@@ -28,19 +28,29 @@ end_to_end() {
   ctest --preset wine
 }
 
-# The template as a student on Windows takes it from the zip, built against the
-# kit beside it and run with the data file of the zip's Fillgen; its unfilled
-# answers are all wrong.
+# The zip is built as the Debian package is: only what is installed, optimised,
+# assertions off, the folders' names cut from the programs. Its template, as a
+# student on Windows takes it, is built against the kit beside it and run with
+# the data file of the zip's Fillgen; its unfilled answers are all wrong.
 package() {
-  local out=$src/build/mingw/zip
-  rm -rf "$out" build/mingw/lab48-*-win64.zip
-  (cd build/mingw && cpack -G ZIP)
+  local build=$src/build/zip
+  local out=$build/unpacked
+  rm -rf "$build"
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DLAB_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$src/= -ffile-prefix-map=$build/=" >/dev/null
+  cmake --build "$build" --parallel "$(nproc)" >"$build/build.log"
+  (cd "$build" && cpack -G ZIP >"$build/cpack.log")
   local zip
-  zip=$(ls build/mingw/lab48-*-win64.zip)
+  zip=$(ls "$build"/lab48-*-win64.zip)
   mkdir -p "$out"
   unzip -q "$zip" -d "$out"
   local kit
   kit=$(ls -d "$out"/lab48-*-win64)
+  if grep -laF "$src/" "$kit"/bin/*.exe "$kit"/lib/*.a; then
+    echo "the programs or libraries of $zip hold the checkout's folder name"
+    return 1
+  fi
   for f in bin/Fillgen.exe bin/lab_a.exe bin/lab_b.exe include/lab48/lab48.hpp lib/liblab48_real48.a \
            lib/cmake/lab48/lab48Config.cmake share/doc/lab48/examples/solution/CMakeLists.txt; do
     [ -e "$kit/$f" ] || { echo "missing in $zip: $f"; return 1; }
