@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include <lab48/descriptor.hpp>
+#include <lab48/os_error.hpp>
 
 namespace lab {
 

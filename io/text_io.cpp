@@ -8,6 +8,7 @@
 
 #include <lab48/console_coding.hpp>
 #include <lab48/descriptor.hpp>
+#include <lab48/os_error.hpp>
 #include <lab48/run_time.hpp>
 
 namespace lab {

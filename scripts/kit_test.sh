@@ -151,7 +151,7 @@ install_tree() {
       [ -e "$out/prefix/$f" ] || { echo "missing $f"; return 1; }
     done &&
     # The system's own layers stay out of the kit.
-    for f in include/lab48/descriptor.hpp include/lab48/console_coding.hpp; do
+    for f in include/lab48/descriptor.hpp include/lab48/console_coding.hpp include/lab48/os_error.hpp; do
       [ ! -e "$out/prefix/$f" ] || { echo "installed $f"; return 1; }
     done
 }

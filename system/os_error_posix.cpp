@@ -2,6 +2,7 @@
 // os_error_windows.cpp is the table of Windows system error codes.
 #include <cerrno>
 
+#include <lab48/os_error.hpp>
 #include <lab48/run_time.hpp>
 
 #include "os_error_table.hpp"

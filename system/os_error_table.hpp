@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include <lab48/os_error.hpp>
 #include <lab48/run_time.hpp>
 
 namespace lab::os_error {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 
+#include <lab48/os_error.hpp>
 #include <lab48/run_time.hpp>
 
 #include "os_error_table.hpp"

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <lab48/descriptor.hpp>
+#include <lab48/os_error.hpp>
 
 namespace lab {
 

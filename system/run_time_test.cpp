@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <lab48/os_error.hpp>
 #include <lab48/run_time.hpp>
 
 #include "child_process.hpp"

@@ -17,7 +17,7 @@ struct SourcePlace {
 };
 
 // Run-time error codes spoken by the programs (operating-system errors are mapped
-// to the classic ones by OsErrorCode).
+// to the classic ones, see os_error.hpp).
 enum RunErrorCode : int {
   kFileNotFound = 2,
   kPathNotFound = 3,
@@ -56,18 +56,5 @@ std::uint32_t ErrorLocation(const SourcePlace& where);
 // can take their place, and a write beyond the file-size limit fails with EFBIG,
 // run-time error 101 at the statement that wrote, instead of killing the program.
 void StartProgram(SourcePlace where = SourcePlace::Here());
-
-// What a failed file or console operation was doing: a read, a write (a cut
-// and a close count as writes), or anything else (an open).
-enum class IoDirection { kRead, kWrite, kOther };
-
-// The code the system reports for an operating-system error (an errno value;
-// on Windows a system error code) of an operation in `direction`. An error
-// that the table does not list keeps its own number.
-int OsErrorCode(int error, IoDirection direction);
-
-// Ends the program with the run-time error of an operating-system error `error`
-// (nonzero) of the statement at `where`: RunError(OsErrorCode(error, direction), where).
-[[noreturn]] void OsRunError(int error, IoDirection direction, SourcePlace where);
 
 }  // namespace lab
