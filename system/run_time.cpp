@@ -55,8 +55,8 @@ void RunError(int code, SourcePlace where) {
   }
   // Best effort: when standard output itself has failed there is no one to tell.
   // What the program's C and C++ streams hold goes first: it was written before
-  // the failure.
-  if (run_time_detail::FlushCxxStreams) run_time_detail::FlushCxxStreams();
+  // the failure. Its files' streams too, as the program ends here.
+  FlushStreams();
   std::fflush(nullptr);
   os::WriteAll(1, text.data(), text.size());
   std::_Exit(code);
