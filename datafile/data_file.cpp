@@ -4,7 +4,7 @@
 #include <cassert>
 #include <charconv>
 
-#include <lab48/descriptor.hpp>
+#include <lab48/os.hpp>
 #include <lab48/record_file.hpp>
 
 namespace lab {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <lab48/cp866.hpp>
+#include <lab48/os.hpp>
 
 namespace lab {
 
@@ -54,6 +55,56 @@ constexpr Lead LeadOf(unsigned char b) {
 }
 
 }  // namespace
+
+ConsoleCoding CodingOf(int fd) {
+  if (os::IsConsole(fd)) return ConsoleCoding::kUtf16;
+  return os::IsUtf8Terminal(fd) ? ConsoleCoding::kUtf8 : ConsoleCoding::kCp866;
+}
+
+// Byte by byte through the table, in as many chunks as it takes.
+int WriteConverted(int fd, ConsoleCoding coding, std::span<const os::IoPart> parts) {
+  if (coding == ConsoleCoding::kUtf16) {
+    std::array<char16_t, 1024> chunk;
+    std::size_t used = 0;
+    for (const os::IoPart& part : parts) {
+      for (std::size_t i = 0; i < part.iov_len; ++i) {
+        if (used == chunk.size()) {
+          if (const int error = os::WriteConsole(fd, chunk); error != 0) return error;
+          used = 0;
+        }
+        chunk[used++] = Utf16Of(static_cast<const unsigned char*>(part.iov_base)[i]);
+      }
+    }
+    return os::WriteConsole(fd, std::span(chunk).first(used));
+  }
+  std::array<char, 4096> chunk;
+  std::size_t used = 0;
+  const auto flush = [&] {
+    const os::IoResult written = os::WriteAll(fd, chunk.data(), used);
+    used = 0;
+    return written.error;
+  };
+  for (const os::IoPart& part : parts) {
+    for (std::size_t i = 0; i < part.iov_len; ++i) {
+      const Utf8Form form = Utf8FormOf(static_cast<const unsigned char*>(part.iov_base)[i]);
+      if (chunk.size() - used < sizeof form.bytes) {
+        if (const int error = flush(); error != 0) return error;
+      }
+      for (std::size_t k = 0; k < form.size; ++k) chunk[used++] = form.bytes[k];
+    }
+  }
+  return used > 0 ? flush() : 0;
+}
+
+// A UTF-8 line is decoded whole, once read (DecodeTypedLine); a console's
+// characters are turned into code page 866 as they come, one byte each.
+os::IoResult ReadTyped(int fd, ConsoleCoding coding, void* data, std::size_t size) {
+  if (coding != ConsoleCoding::kUtf16) return os::ReadSome(fd, data, size);
+  std::array<char16_t, 512> units;
+  const os::IoResult got = os::ReadConsole(fd, std::span(units).first(std::min(size, units.size())));
+  if (got.error != 0) return got;
+  return {Cp866FromUtf16(std::span(units).first(got.bytes), std::span(static_cast<char*>(data), size)), 0};
+}
 
 Utf8Form Utf8FormOf(unsigned char cp866) {
   if (cp866 < 0x80) return {1, {static_cast<char>(cp866), 0, 0}};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include <lab48/descriptor.hpp>
+#include <lab48/os.hpp>
 #include <lab48/os_error.hpp>
 
 namespace lab {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include <lab48/console_coding.hpp>
-#include <lab48/descriptor.hpp>
+#include <lab48/os.hpp>
 #include <lab48/os_error.hpp>
 #include <lab48/run_time.hpp>
 
@@ -39,9 +39,7 @@ void TextOutput::EmptyOnce(const SourcePlace& where) {
   // From the cut to the close this run alone writes the file: another run that
   // gets here meanwhile waits, and then replaces the whole report with its own.
   if (const int error = os::Lock(fd_); error != 0) OsRunError(error, IoDirection::kWrite, where);
-  // A device or a pipe has nothing to empty (EINVAL), as open's O_TRUNC ignores them.
-  const int error = os::Truncate(fd_, 0);
-  if (error != 0 && error != EINVAL) OsRunError(error, IoDirection::kWrite, where);
+  if (const int error = os::Truncate(fd_, 0); error != 0) OsRunError(error, IoDirection::kWrite, where);
 }
 
 void TextOutput::Write(std::string_view bytes, SourcePlace where) { WriteParts(std::span(&bytes, 1), where); }

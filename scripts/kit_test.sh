@@ -150,8 +150,9 @@ install_tree() {
              lib/cmake/lab48/lab48Config.cmake lib/cmake/lab48/lab48ConfigVersion.cmake; do
       [ -e "$out/prefix/$f" ] || { echo "missing $f"; return 1; }
     done &&
-    # The system's own layers stay out of the kit.
-    for f in include/lab48/descriptor.hpp include/lab48/console_coding.hpp include/lab48/os_error.hpp; do
+    # The system's own layers stay out of the kit (ctest's installed_headers lists them all).
+    for f in include/lab48/os.hpp include/lab48/console_coding.hpp include/lab48/os_error.hpp \
+             include/lab48/text_io.hpp include/lab48/record_file.hpp; do
       [ ! -e "$out/prefix/$f" ] || { echo "installed $f"; return 1; }
     done
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include <lab48/descriptor.hpp>
+#include <lab48/os.hpp>
 #include <lab48/os_error.hpp>
 
 namespace lab {

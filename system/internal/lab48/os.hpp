@@ -1,13 +1,16 @@
-// The operating system's files, at their lowest level: the one place where a
-// descriptor is opened, read, written, cut, locked and closed, where an
-// interrupted system call is retried, and where a descriptor that is not ready
-// (a non-blocking console) is waited for. Nothing here ends the program: each
-// call gives the error number of a failure (0 for none), and its callers decide.
+// The operating system, at its lowest level: the one place where a descriptor
+// is opened, read, written, cut, locked and closed, where a console is told
+// apart and spoken to, where an interrupted system call is retried, where a
+// descriptor that is not ready (a non-blocking console) is waited for, and
+// where the process is set up. Nothing here ends the program: each call gives
+// the error number of a failure (0 for none), and its callers decide. What a
+// console's texts mean (code page 866 and its conversions) is io's, not this.
 //
-// One file per platform implements it: descriptor_posix.cpp and
-// descriptor_windows.cpp; the declarations name no type of either system. On
-// Windows a descriptor is the value of the file's HANDLE, and 0 to 2 stand for
-// the standard handles; error numbers there are Windows system error codes.
+// One file per platform implements it, os_posix.cpp and os_windows.cpp, and
+// each primitive behaves the same on both; the declarations name no type of
+// either system. On Windows a descriptor is the value of the file's HANDLE,
+// and 0 to 2 stand for the standard handles; error numbers there are Windows
+// system error codes.
 #pragma once
 
 #include <cstddef>
@@ -56,7 +59,8 @@ IoResult WriteAll(int fd, const void* data, std::size_t size);
 // One read of at most `size` bytes; 0 bytes is the end of the input.
 IoResult ReadSome(int fd, void* data, std::size_t size);
 
-// Cuts the file to `size` bytes.
+// Cuts the file to `size` bytes; the position stays where it was. A device or
+// a pipe has nothing to cut: 0, as an open that empties a file ignores them.
 int Truncate(int fd, std::uint64_t size);
 
 // Waits until this descriptor holds the file's exclusive lock: one holder at a
@@ -69,6 +73,23 @@ int Unlock(int fd);
 // The descriptor, and any lock it holds, is released even when the close
 // reports a failure.
 int Close(int fd);
+
+// A console of the system's own that is written and read in characters
+// (UTF-16) rather than bytes: a Windows console on a standard descriptor.
+// POSIX has none, its terminals taking bytes.
+bool IsConsole(int fd);
+
+// A terminal that takes and gives bytes in UTF-8: on POSIX a terminal whose
+// locale (named by LC_ALL, LC_CTYPE or LANG) uses UTF-8. Never a Windows
+// console, which IsConsole tells.
+bool IsUtf8Terminal(int fd);
+
+// Writes every character of `text` to a console (IsConsole). Elsewhere it fails.
+int WriteConsole(int fd, std::span<const char16_t> text);
+
+// One read of at most text.size() characters typed on a console (IsConsole);
+// `bytes` is the count of characters. Elsewhere it fails.
+IoResult ReadConsole(int fd, std::span<char16_t> text);
 
 // Opens /dev/null on each of descriptors 0 to 2 that is closed, in a mode in
 // which every use of it fails (write-only for input, read-only for output), so

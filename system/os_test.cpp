@@ -1,4 +1,4 @@
-#include <lab48/descriptor.hpp>
+#include <lab48/os.hpp>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -42,6 +42,24 @@ TEST(Descriptor, WriteAllTellsWhatReachedTheFileBeforeItFailed) {
     std::filesystem::remove(path);
   });
   EXPECT_EQ(seen, "10 1 0 6");
+}
+
+// As on Windows, a pipe or a device has nothing to cut; a file opened only
+// for reading is still a failure.
+TEST(Descriptor, TruncateCutsFilesOnly) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  EXPECT_EQ(os::Truncate(fds[1], 0), 0);
+  const os::OpenResult null = os::Open("/dev/null", os::OpenMode::kWrite);
+  EXPECT_EQ(os::Truncate(null.fd, 0), 0);
+  const std::string path = std::filesystem::temp_directory_path() / ("descriptor_cut." + std::to_string(::getpid()));
+  const os::OpenResult file = os::Open(path.c_str(), os::OpenMode::kReplace);
+  EXPECT_EQ(os::WriteAll(file.fd, "abcdef", 6).error, 0);
+  const os::OpenResult reading = os::Open(path.c_str(), os::OpenMode::kRead);
+  EXPECT_NE(os::Truncate(reading.fd, 0), 0);
+  EXPECT_EQ(std::filesystem::file_size(path), 6u);
+  for (const int fd : {fds[0], fds[1], null.fd, file.fd, reading.fd}) os::Close(fd);
+  std::filesystem::remove(path);
 }
 
 TEST(Descriptor, ClosedStandardDescriptorsAreReservedSoThatEveryUseFails) {

@@ -18,8 +18,7 @@
 
 namespace lab {
 
-// How the console's texts reach a terminal (defined with the console coding,
-// which is the system's own).
+// How the console's texts reach a terminal (lab48/console_coding.hpp).
 enum class ConsoleCoding;
 
 // One line put together from texts and numbers, before it is written whole.

@@ -1,6 +1,6 @@
 // The Windows descriptor layer against the system itself (under wine in CI):
 // the codes its failures give, and files that take bytes as they are.
-#include <lab48/descriptor.hpp>
+#include <lab48/os.hpp>
 #include <lab48/os_error.hpp>
 #include <lab48/run_time.hpp>
 

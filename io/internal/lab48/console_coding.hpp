@@ -3,23 +3,24 @@
 // UTF-8, and what is typed on it back into code page 866; a Windows console is
 // written and read in UTF-16, through the same table, and its code page is left
 // as it is. Pipes, files and any other terminal get and give the bytes as they
-// are. console_coding_posix.cpp and console_coding_windows.cpp are the two
-// platforms' halves; the conversions are common.
+// are. Which console a descriptor is, and the writes and reads themselves, are
+// the operating system's (lab48/os.hpp); the coding and the conversions are
+// these, the same on every platform.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include <lab48/descriptor.hpp>
+#include <lab48/os.hpp>
 
 namespace lab {
 
 enum class ConsoleCoding { kCp866, kUtf8, kUtf16 };
 
-// kUtf8 where `fd` is a terminal and the character set of the locale (named by
-// LC_ALL, LC_CTYPE or LANG) is UTF-8; on Windows kUtf16 where it is a console
-// (GetConsoleMode). Each stream is judged on its own.
+// kUtf16 where `fd` is a console that takes characters (os::IsConsole), kUtf8
+// where it is a terminal whose locale uses UTF-8 (os::IsUtf8Terminal), else
+// kCp866. Each stream is judged on its own.
 ConsoleCoding CodingOf(int fd);
 
 // Writes code page 866 bytes to a console whose coding is not kCp866, each

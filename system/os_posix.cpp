@@ -1,19 +1,34 @@
-#include <lab48/descriptor.hpp>
+// The operating system on POSIX.
+#include <lab48/os.hpp>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <climits>
+#include <cstdlib>
+#include <string_view>
 
 namespace lab::os {
 
 namespace {
+
+// The one place where a call that a signal interrupted (EINTR) is made again.
+// `call` gives a negative value for a failure, with errno set.
+template <typename Call>
+auto RetryOnEintr(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
 
 int OpenFlags(OpenMode mode) {
   switch (mode) {
@@ -36,8 +51,8 @@ int WaitUntilReady(int fd, short events) {
   for (;;) {
     // Readiness, a hang-up or an error all mean: try again, and let the read
     // or write tell what it is.
-    if (::poll(&watched, 1, -1) >= 0) return 0;
-    if (errno != EINTR && errno != EAGAIN) return errno;
+    if (RetryOnEintr([&] { return ::poll(&watched, 1, -1); }) >= 0) return 0;
+    if (errno != EAGAIN) return errno;
   }
 }
 
@@ -46,11 +61,9 @@ bool NotReady(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 }  // namespace
 
 OpenResult Open(const char* name, OpenMode mode) {
-  for (;;) {
-    const int fd = ::open(name, OpenFlags(mode) | O_CLOEXEC, 0666);
-    if (fd >= 0) return {fd, 0};
-    if (errno != EINTR) return {-1, errno};
-  }
+  const int fd = RetryOnEintr([&] { return ::open(name, OpenFlags(mode) | O_CLOEXEC, 0666); });
+  if (fd >= 0) return {fd, 0};
+  return {-1, errno};
 }
 
 IoResult WriteAll(int fd, std::span<IoPart> parts) {
@@ -67,9 +80,9 @@ IoResult WriteAll(int fd, std::span<IoPart> parts) {
     for (; count < batch.size() && count < parts.size(); ++count) {
       batch[count] = {parts[count].iov_base, parts[count].iov_len};
     }
-    const ssize_t written = ::writev(fd, batch.data(), static_cast<int>(count));
+    const ssize_t written = RetryOnEintr([&] { return ::writev(fd, batch.data(), static_cast<int>(count)); });
     if (written < 0) {
-      const int error = errno == EINTR ? 0 : NotReady(errno) ? WaitUntilReady(fd, POLLOUT) : errno;
+      const int error = NotReady(errno) ? WaitUntilReady(fd, POLLOUT) : errno;
       if (error == 0) continue;
       result.error = error;
       return result;
@@ -99,18 +112,20 @@ IoResult WriteAll(int fd, const void* data, std::size_t size) {
 
 IoResult ReadSome(int fd, void* data, std::size_t size) {
   for (;;) {
-    const ssize_t got = ::read(fd, data, size);
+    const ssize_t got = RetryOnEintr([&] { return ::read(fd, data, size); });
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
-    const int error = errno == EINTR ? 0 : NotReady(errno) ? WaitUntilReady(fd, POLLIN) : errno;
+    const int error = NotReady(errno) ? WaitUntilReady(fd, POLLIN) : errno;
     if (error != 0) return {0, error};
   }
 }
 
 int Truncate(int fd, std::uint64_t size) {
-  for (;;) {
-    if (::ftruncate(fd, static_cast<off_t>(size)) == 0) return 0;
-    if (errno != EINTR) return errno;
-  }
+  if (RetryOnEintr([&] { return ::ftruncate(fd, static_cast<off_t>(size)); }) == 0) return 0;
+  const int error = errno;
+  // A device or a pipe (EINVAL): nothing to cut.
+  struct stat status {};
+  if (error == EINVAL && ::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode)) return 0;
+  return error;
 }
 
 namespace {
@@ -118,13 +133,10 @@ namespace {
 // flock rather than an fcntl lock: it belongs to the open file, not to the
 // process, so no other descriptor of the same file can drop it by closing.
 int ChangeLock(int fd, int operation) {
-  for (;;) {
-    if (::flock(fd, operation) == 0) return 0;
-    if (errno == EINTR) continue;
-    // A file system without locks: the file is written unlocked.
-    if (errno == ENOLCK || errno == EOPNOTSUPP) return 0;
-    return errno;
-  }
+  if (RetryOnEintr([&] { return ::flock(fd, operation); }) == 0) return 0;
+  // A file system without locks: the file is written unlocked.
+  if (errno == ENOLCK || errno == EOPNOTSUPP) return 0;
+  return errno;
 }
 
 }  // namespace
@@ -139,15 +151,51 @@ int Close(int fd) {
   return errno;
 }
 
+namespace {
+
+// The character set of the locale, as setlocale(LC_CTYPE, "") finds its name:
+// LC_ALL, else LC_CTYPE, else LANG. The programs are linked statically, and a
+// static C library cannot load a locale's data, so the character set is taken
+// from the name, language[_territory][.codeset][@modifier], as the C library
+// normalises it ("UTF-8", "utf8"). A name without one ("C", "ru_RU") is not UTF-8.
+bool LocaleIsUtf8() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+  }
+  if (name == nullptr) return false;
+  std::string_view codeset(name);
+  const std::size_t dot = codeset.find('.');
+  if (dot == std::string_view::npos) return false;
+  codeset = codeset.substr(dot + 1, codeset.find('@', dot) - dot - 1);
+  std::array<char, 8> normal{};
+  std::size_t n = 0;
+  for (const char c : codeset) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) continue;
+    if (n == normal.size()) return false;
+    normal[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return std::string_view(normal.data(), n) == "utf8";
+}
+
+}  // namespace
+
+bool IsConsole(int) { return false; }
+
+bool IsUtf8Terminal(int fd) { return ::isatty(fd) == 1 && LocaleIsUtf8(); }
+
+int WriteConsole(int, std::span<const char16_t>) { return ENOTTY; }
+
+IoResult ReadConsole(int, std::span<char16_t>) { return {0, ENOTTY}; }
+
 int ReserveStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lowest free descriptor is fd itself, the ones below being open.
     // Opened as it is, never created: where there is no /dev/null, that is the error.
-    int null = -1;
-    do {
-      null = ::open("/dev/null", (fd == kStandardInput ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
-    } while (null < 0 && errno == EINTR);
+    const int null =
+        RetryOnEintr([&] { return ::open("/dev/null", (fd == kStandardInput ? O_WRONLY : O_RDONLY) | O_CLOEXEC); });
     if (null < 0) return errno;
     // A descriptor that took another place reserves nothing: it is let go.
     if (null != fd) {

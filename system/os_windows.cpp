@@ -1,14 +1,23 @@
-// The descriptor layer on Windows, straight on the system's handles: no C
+// The operating system on Windows, straight on the system's handles: no C
 // run-time descriptor and so no text mode between the programs and their
 // files. A descriptor is the value of a HANDLE (the system keeps them below
 // 2^31, so they fit an int), and 0 to 2 name the standard handles. Errors are
 // Windows system error codes, from GetLastError.
-#include <lab48/descriptor.hpp>
+//
+// A standard stream that is a console is written with WriteConsoleW and read
+// with ReadConsoleW; the console's code page is never changed, for it is the
+// console's, shared with the shell that started the program.
+#include <lab48/os.hpp>
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+// windows.h names its A and W forms with these; the primitives are the system's own.
+#undef WriteConsole
+#undef ReadConsole
+
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -161,6 +170,46 @@ int Close(int fd) {
 // file's descriptor is its own handle's value, and each use of it fails with
 // ERROR_INVALID_HANDLE.
 int ReserveStandardDescriptors() { return 0; }
+
+// Only a standard handle can be the console: a file is never one.
+bool IsConsole(int fd) {
+  if (fd < kStandardInput || fd > kStandardError) return false;
+  const HANDLE handle = HandleOf(fd);
+  DWORD mode = 0;
+  return !IsMissing(handle) && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+bool IsUtf8Terminal(int) { return false; }
+
+// Anything but a console fails in WriteConsoleW and ReadConsoleW themselves.
+int WriteConsole(int fd, std::span<const char16_t> text) {
+  const HANDLE handle = HandleOf(fd);
+  if (IsMissing(handle)) return ERROR_INVALID_HANDLE;
+  std::array<wchar_t, 1024> chunk;
+  while (!text.empty()) {
+    const DWORD used = static_cast<DWORD>(text.size() < chunk.size() ? text.size() : chunk.size());
+    for (DWORD i = 0; i < used; ++i) chunk[i] = static_cast<wchar_t>(text[i]);
+    for (DWORD done = 0; done < used;) {
+      DWORD written = 0;
+      if (::WriteConsoleW(handle, chunk.data() + done, used - done, &written, nullptr) == 0) return LastError();
+      if (written == 0) return ERROR_WRITE_FAULT;
+      done += written;
+    }
+    text = text.subspan(used);
+  }
+  return 0;
+}
+
+IoResult ReadConsole(int fd, std::span<char16_t> text) {
+  const HANDLE handle = HandleOf(fd);
+  if (IsMissing(handle)) return {0, ERROR_INVALID_HANDLE};
+  std::array<wchar_t, 512> typed;
+  const DWORD wanted = static_cast<DWORD>(text.size() < typed.size() ? text.size() : typed.size());
+  DWORD got = 0;
+  if (::ReadConsoleW(handle, typed.data(), wanted, &got, nullptr) == 0) return {0, LastError()};
+  for (DWORD i = 0; i < got; ++i) text[i] = static_cast<char16_t>(typed[i]);
+  return {got, 0};
+}
 
 int PrepareProcess() {
   // For what a solution writes or reads through the C library itself.
