@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The kit as a student and a packager meet it, one check a run, for the tests
+# kit.* (tests/kit/kit_tests.cmake), which give every folder:
+#
+#   kit_check.sh install <build> <prefix>       cmake --install of the build into <prefix>
+#   kit_check.sh one_include <prefix> <work>    no header of the operating system through the one include
+#   kit_check.sh student_build <prefix> <work>  tests/kit built on the kit under <prefix>
+#   kit_check.sh student_solution <prefix> <work>
+#   kit_check.sh student_slips <work>
+#   kit_check.sh package <folder> <root>        every .deb in <folder> unpacked into <root>
+#   kit_check.sh main_job <root> <bin> <work>   the main job with the package's programs and those in <bin>
+#   kit_check.sh template <kit> <work> [<root>] the solution template against <kit> (template_check.sh)
+#   kit_check.sh bare_configure <work>          a configure that finds no test library
+#
+# A check against the package ends with status 77 (skipped) when there is none.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+src=$(cd "$here/../.." && pwd)
+check=$1
+shift
+
+skip_without_package() {  # skip_without_package <root>
+  [ -e "$1/unpacked" ] || { echo "no package in build/package: bash scripts/package.sh makes it"; exit 77; }
+}
+
+case $check in
+install)
+  build=$1 prefix=$2
+  rm -rf "$prefix"
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  for f in bin/Fillgen bin/lab_a bin/lab_b share/man/man1/lab_b.1.gz share/man/man3/lab48.3.gz \
+           include/lab48/lab48.hpp include/lab48/real48.hpp \
+           lib/cmake/lab48/lab48Config.cmake lib/cmake/lab48/lab48ConfigVersion.cmake \
+           share/doc/lab48/examples/solution/CMakeLists.txt; do
+    [ -e "$prefix/$f" ] || { echo "missing $f"; exit 1; }
+  done
+  # Only the three programs are installed: no test and no benchmark.
+  programs=$(cd "$prefix/bin" && ls | tr '\n' ' ')
+  [ "$programs" = "Fillgen lab_a lab_b " ] || { echo "bin/ holds $programs"; exit 1; }
+  # The system's own layers stay out of the kit (the test installed_headers lists them all).
+  for f in include/lab48/os.hpp include/lab48/console_coding.hpp include/lab48/os_error.hpp \
+           include/lab48/text_io.hpp include/lab48/record_file.hpp; do
+    [ ! -e "$prefix/$f" ] || { echo "installed $f"; exit 1; }
+  done
+  ;;
+
+one_include)
+  # Every header that a header of the kit under <prefix> includes is the kit's
+  # own or one of the C++ library's (<unistd.h>, <sys/uio.h> and the like would show).
+  prefix=$1 work=$2
+  mkdir -p "$work"
+  echo '#include <lab48/lab48.hpp>' >"$work/one_include.cpp"
+  c++ -std=c++20 -fsyntax-only -H -I"$prefix/include" "$work/one_include.cpp" 2>"$work/one_include.txt"
+  grep -q "$prefix/include/lab48/lab48.hpp" "$work/one_include.txt" || { echo "the kit's header was not read"; exit 1; }
+  awk -v kit="$prefix/include/lab48/" '
+    /^\.+ / {
+      depth = length($1); parent[depth] = $2
+      if (depth > 1 && index(parent[depth - 1], kit) == 1 && index($2, kit) != 1 && ($2 ~ /\.h$/ || $2 !~ /\/c\+\+\//)) {
+        print parent[depth - 1] " includes " $2; bad = 1
+      }
+    }
+    END { exit bad }' "$work/one_include.txt"
+  ;;
+
+student_build)
+  # A student's solution of variant 3 and a student's slips, with one include
+  # and one target.
+  prefix=$1 work=$2
+  rm -rf "$work"
+  mkdir -p "$work/run"
+  cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$work/configure.log"
+  grep -q "^lab48_DIR:PATH=$prefix/" "$work/build/CMakeCache.txt" || { echo "lab48 was not found in $prefix"; exit 1; }
+  cmake --build "$work/build"
+  ;;
+
+student_solution)
+  # Its data files from the kit's Fillgen; its screen and its report, byte for
+  # byte, against texts worked out apart from the kit (expected_texts.py).
+  prefix=$1 work=$2
+  cd "$work/run"
+  "$prefix/bin/Fillgen" 10 8 >/dev/null
+  "$prefix/bin/Fillgen" 11 20 >/dev/null
+  printf 'Ivanov\r\n\r\n' | ../build/student_solution >screen.txt
+  iconv -f UTF-8 -t CP866 "$here/student_screen.txt" | cmp - screen.txt
+  iconv -f UTF-8 -t CP866 "$here/student_report.txt" | cmp - rezr.pas
+  ;;
+
+student_slips)
+  # An index outside an array is error 201; what std::cout holds comes out,
+  # piped, before a division by zero's message, synchronised with stdio or
+  # not; a printf line before the check comes before its prompt.
+  work=$1
+  cd "$work/run"
+  # location <marker>: what a run-time error at the statement marked "// slip:
+  # <marker>" in student_slips.cpp shows: the checksum of the file's name
+  # (FNV-1a, its halves combined) and the line, both in hexadecimal.
+  location() {
+    local name=student_slips.cpp line hash=2166136261 i c
+    line=$(grep -n "// slip: $1\$" "$here/$name" | cut -d: -f1)
+    for ((i = 0; i < ${#name}; i++)); do
+      printf -v c '%d' "'${name:i:1}"
+      hash=$(( ((hash ^ c) * 16777619) & 0xFFFFFFFF ))
+    done
+    printf '%04X:%04X' $(( (hash ^ (hash >> 16)) & 0xFFFF )) "$line"
+  }
+  status=0
+  ../build/student_slips index >index.txt || status=$?
+  [ "$status" -eq 201 ] || { echo "index: status $status"; exit 1; }
+  printf 'Runtime error 201 at %s.\r\n' "$(location index)" | cmp - index.txt
+  for slip in divide unsynchronised; do
+    { status=0; ../build/student_slips "$slip" || status=$?; echo "$status" >"$slip.status"; } | cat >"$slip.txt"
+    [ "$(cat "$slip.status")" -eq 200 ] || { echo "$slip: status $(cat "$slip.status")"; exit 1; }
+  done
+  printf 'Variant 3, task 1:\nthe sum is Runtime error 200 at %s.\r\n' "$(location divide)" | cmp - divide.txt
+  printf 'the sum is Runtime error 200 at %s.\r\n' "$(location unsynchronised)" | cmp - unsynchronised.txt
+  printf '\r\n' | ../build/student_slips printf >printf.txt
+  line=$(printf '%038d' 0 | tr 0 -)
+  { printf 'Variant 3\n'
+    printf '%s\r\n' "$line" "$(echo ' укажите, пожалуйста, свою фамилию    ' | iconv -f UTF-8 -t CP866)" "$line"
+  } | cmp - printf.txt
+  ;;
+
+package)
+  # Whatever packages scripts/package.sh left: the programs' and the kit's.
+  folder=$1 root=$2
+  rm -rf "$root"
+  debs=("$folder"/*.deb)
+  [ -e "${debs[0]}" ] || { echo "no package in $folder: bash scripts/package.sh makes it"; exit 77; }
+  for deb in "${debs[@]}"; do
+    dpkg-deb -I "$deb" >/dev/null
+    dpkg-deb -x "$deb" "$root"
+  done
+  [ -x "$root/usr/bin/lab_b" ] || { echo "no usr/bin/lab_b in ${debs[*]}"; exit 1; }
+  [ -e "$root/usr/share/man/man1/Fillgen.1.gz" ] || { echo "no Fillgen(1) in ${debs[*]}"; exit 1; }
+  touch "$root/unpacked"
+  ;;
+
+template)
+  # template <kit> <work> [<package root>]: skipped without the package.
+  [ $# -lt 3 ] || skip_without_package "$3"
+  bash "$here/template_check.sh" "$1" "$2"
+  ;;
+
+main_job)
+  # The road of a typical event with the package's programs and with the
+  # installed ones: the same screens and reports, seven answers right.
+  root=$1 installed=$2 work=$3
+  skip_without_package "$root"
+  # One work folder for both, as the road names it.
+  bash "$src/scripts/road.sh" "$root/usr/bin" "$work" >"$work.package.txt"
+  bash "$src/scripts/road.sh" "$installed" "$work" >"$work.installed.txt"
+  diff "$work.package.txt" "$work.installed.txt"
+  grep -q 'ПPABИЛЬHO PEШEHЫ   7' "$work.package.txt" || { echo "the main job's report is not seven right"; exit 1; }
+  ;;
+
+bare_configure)
+  # Without GoogleTest the tests are left out, with a status line; what is left
+  # is what the package builds.
+  work=$1
+  rm -rf "$work"
+  cmake -S "$src" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work.txt"
+  grep -q "tests not built" "$work.txt" || { echo "no status line on the missing tests"; exit 1; }
+  ! [ -e "$work/tests" ] || { echo "the tests' folder was configured"; exit 1; }
+  ! grep -q real48_test "$work/build.ninja" || { echo "a unit test was configured"; exit 1; }
+  ;;
+
+*)
+  echo "kit_check.sh: no check $check" >&2
+  exit 2
+  ;;
+esac
