@@ -28,40 +28,50 @@ end_to_end() {
   ctest --preset wine
 }
 
-# The zip is built as the Debian package is: only what is installed, optimised,
-# assertions off, the folders' names cut from the programs. Its template, as a
-# student on Windows takes it, is built against the kit beside it and run with
-# the data file of the zip's Fillgen; its unfilled answers are all wrong.
+# The zip as scripts/windows_package.sh makes it, twice, compared byte for byte.
+# Its README.txt is for Notepad; its run-main-job.cmd runs the whole main job
+# from a folder whose name holds a space and Cyrillic letters, as a user's
+# folder does. Its template, as a student on Windows takes it, is built against
+# the kit beside it and run with the data file of the zip's Fillgen; its
+# unfilled answers are all wrong.
 package() {
   local build=$src/build/zip
   local out=$build/unpacked
-  rm -rf "$build"
-  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DLAB_TESTS=OFF \
-    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$src/= -ffile-prefix-map=$build/=" >/dev/null
-  cmake --build "$build" --parallel "$(nproc)" >"$build/build.log"
-  (cd "$build" && cpack -G ZIP >"$build/cpack.log")
+  bash scripts/windows_package.sh --check
   local zip
   zip=$(ls "$build"/lab48-*-win64.zip)
-  mkdir -p "$out"
-  unzip -q "$zip" -d "$out"
+  rm -rf "$out"
+  mkdir -p "$out/Студент Иванов"
+  unzip -q "$zip" -d "$out/Студент Иванов"
   local kit
-  kit=$(ls -d "$out"/lab48-*-win64)
+  kit=$(ls -d "$out/Студент Иванов"/lab48-*-win64)
   if grep -laF "$src/" "$kit"/bin/*.exe "$kit"/lib/*.a; then
     echo "the programs or libraries of $zip hold the checkout's folder name"
     return 1
   fi
-  for f in bin/Fillgen.exe bin/lab_a.exe bin/lab_b.exe include/lab48/lab48.hpp lib/liblab48_real48.a \
-           lib/cmake/lab48/lab48Config.cmake share/doc/lab48/examples/solution/CMakeLists.txt; do
+  for f in README.txt run-main-job.cmd bin/Fillgen.exe bin/lab_a.exe bin/lab_b.exe include/lab48/lab48.hpp \
+           lib/liblab48_real48.a lib/cmake/lab48/lab48Config.cmake manual/lab_b.1.html manual/lab48.3.html \
+           share/man/man1/lab_b.1.gz share/doc/lab48/examples/solution/CMakeLists.txt; do
     [ -e "$kit/$f" ] || { echo "missing in $zip: $f"; return 1; }
   done
+  # UTF-8 with its byte-order mark, every line ended by CR LF, the codes' table filled in.
+  [ "$(head -c 3 "$kit/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ]
+  ! grep -qav $'\r$' "$kit/README.txt" "$kit/run-main-job.cmd"
+  grep -qa '^  130  Ctrl-C' "$kit/README.txt"
+  local wine=(env WINEPREFIX="$src/build/mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY= wine)
+  # The first run's standard input is a pipe, which lab_b reads to its end:
+  # lab_a, the last, finds no surname.
+  (cd "$kit" && printf 'Ivanov\r\n\r\n' | "${wine[@]}" cmd /c run-main-job.cmd >"$out/main-job.txt")
+  grep -qa '^Done\.' "$out/main-job.txt"
+  grep -qa 'Press any key' "$out/main-job.txt"
+  [ "$(ls "$kit/work" | tr '\n' ' ')" = "isx108.isx isx110.isx isx1115.isx isx1124.isx isx158.isx isx649.isx isx650.isx isx712.isx rezr.pas " ]
+  [ "$(iconv -f CP866 -t UTF-8 "$kit/work/rezr.pas" | grep -c 'PACCЧИTAHO BEPHO')" -eq 8 ]
   cp -r "$kit/share/doc/lab48/examples/solution" "$out/solution"
   cd "$out/solution"
   cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$kit" >/dev/null
   grep -q "lab48_DIR:PATH=$kit/lib/cmake/lab48" build/CMakeCache.txt
   cmake --build build
-  local wine=(env WINEPREFIX="$src/build/mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY= wine)
   "${wine[@]}" "$kit/bin/Fillgen.exe" 1 10 >/dev/null
   "${wine[@]}" build/solution.exe </dev/null >screen.txt
   LC_ALL=C grep -qF "$(echo "Ответ #2 =     0.0000" | iconv -f UTF-8 -t CP866)" screen.txt
@@ -69,7 +79,7 @@ package() {
   [ "$(grep -c 'O Ш И Б K A' report.txt)" -eq 8 ]
   grep -q 'З A Д A H И E   H E   B Ы П O Л H E H O.' report.txt
   cd "$src"
-  echo "$zip: its template builds against its kit and runs"
+  echo "$zip: reproducible, its main job runs, its template builds against its kit and runs"
 }
 
 total=$SECONDS
