@@ -32,8 +32,7 @@ end_to_end() {
 # Its README.txt is for Notepad; its run-main-job.cmd runs the whole main job
 # from a folder whose name holds a space and Cyrillic letters, as a user's
 # folder does. Its template, as a student on Windows takes it, is built against
-# the kit beside it and run with the data file of the zip's Fillgen; its
-# unfilled answers are all wrong.
+# the kit beside it and run (tests/kit/template_check.sh).
 package() {
   local build=$src/build/zip
   local out=$build/unpacked
@@ -56,7 +55,10 @@ package() {
   done
   # UTF-8 with its byte-order mark, every line ended by CR LF, the codes' table filled in.
   [ "$(head -c 3 "$kit/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ]
-  ! grep -qav $'\r$' "$kit/README.txt" "$kit/run-main-job.cmd"
+  if grep -qav $'\r$' "$kit/README.txt" "$kit/run-main-job.cmd"; then
+    echo "a line of README.txt or run-main-job.cmd does not end with CR LF"
+    return 1
+  fi
   grep -qa '^  130  Ctrl-C' "$kit/README.txt"
   local wine=(env WINEPREFIX="$src/build/mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY= wine)
   # The first run's standard input is a pipe, which lab_b reads to its end:
@@ -65,20 +67,9 @@ package() {
   grep -qa '^Done\.' "$out/main-job.txt"
   grep -qa 'Press any key' "$out/main-job.txt"
   [ "$(ls "$kit/work" | tr '\n' ' ')" = "isx108.isx isx110.isx isx1115.isx isx1124.isx isx158.isx isx649.isx isx650.isx isx712.isx rezr.pas " ]
-  [ "$(iconv -f CP866 -t UTF-8 "$kit/work/rezr.pas" | grep -c 'PACCЧИTAHO BEPHO')" -eq 8 ]
-  cp -r "$kit/share/doc/lab48/examples/solution" "$out/solution"
-  cd "$out/solution"
-  cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_PREFIX_PATH="$kit" >/dev/null
-  grep -q "lab48_DIR:PATH=$kit/lib/cmake/lab48" build/CMakeCache.txt
-  cmake --build build
-  "${wine[@]}" "$kit/bin/Fillgen.exe" 1 10 >/dev/null
-  "${wine[@]}" build/solution.exe </dev/null >screen.txt
-  LC_ALL=C grep -qF "$(echo "Ответ #2 =     0.0000" | iconv -f UTF-8 -t CP866)" screen.txt
-  iconv -f CP866 -t UTF-8 rezr.pas >report.txt
-  [ "$(grep -c 'O Ш И Б K A' report.txt)" -eq 8 ]
-  grep -q 'З A Д A H И E   H E   B Ы П O Л H E H O.' report.txt
-  cd "$src"
+  # lab_a's report: its ten items judged.
+  [ "$(iconv -f CP866 -t UTF-8 "$kit/work/rezr.pas" | grep -c 'ПO ПУHKTУ')" -eq 10 ]
+  bash tests/kit/template_check.sh "$kit" "$out/template" "$src/cmake/mingw-w64-x86_64.cmake" "${wine[@]}"
   echo "$zip: reproducible, its main job runs, its template builds against its kit and runs"
 }
 
