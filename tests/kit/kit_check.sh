@@ -34,9 +34,9 @@ install)
            share/doc/lab48/examples/solution/CMakeLists.txt; do
     [ -e "$prefix/$f" ] || { echo "missing $f"; exit 1; }
   done
-  # Only the three programs are installed: no test and no benchmark.
+  # Only the four programs are installed: no test and no benchmark.
   programs=$(cd "$prefix/bin" && ls | tr '\n' ' ')
-  [ "$programs" = "Fillgen lab_a lab_b " ] || { echo "bin/ holds $programs"; exit 1; }
+  [ "$programs" = "Fillgen lab48-report lab_a lab_b " ] || { echo "bin/ holds $programs"; exit 1; }
   # The system's own layers stay out of the kit (the test installed_headers lists them all).
   for f in include/lab48/os.hpp include/lab48/console_coding.hpp include/lab48/os_error.hpp \
            include/lab48/text_io.hpp include/lab48/record_file.hpp; do
