@@ -1,6 +1,7 @@
 # Cross build for 64-bit Windows with MinGW-w64 (the POSIX-thread compiler, whose
-# libstdc++ has std::thread and std::mutex). Programs built here run on Linux
-# under wine, which is how their tests run.
+# libstdc++ has std::thread and std::mutex). It sets the compilers and where
+# to find things, nothing else: a student's solution is built with it too. The
+# mingw preset adds the emulator its tests run under (wine).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -18,12 +19,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Packages also outside the compiler's root: a kit unpacked anywhere is found
 # through CMAKE_PREFIX_PATH.
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-
-# Test programs run through wine, in the build tree's own prefix.
-include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
-if(LAB_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR env ${LAB_WINE_ENVIRONMENT} ${LAB_WINE})
-endif()
-
-# Before every source: assert() as a function that does not return.
-set(CMAKE_CXX_FLAGS_INIT "-include \"${CMAKE_CURRENT_LIST_DIR}/mingw_assert.hpp\"")

@@ -1,7 +1,7 @@
 // MinGW-w64 declares the function behind a failed assert() without noreturn, so
 // the compiler follows the path past it and warns of what lies there (an index
-// out of bounds that the assertion excludes). The toolchain file includes this
-// before every source: the declaration again, with the attribute.
+// out of bounds that the assertion excludes). The project's build includes this
+// before each of its own sources: the declaration again, with the attribute.
 #pragma once
 
 #include <assert.h>

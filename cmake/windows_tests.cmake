@@ -7,7 +7,8 @@ foreach(target gtest gtest_main)
   set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 endforeach()
 
-# A cross build's tests run under wine (the toolchain's emulator), in its prefix.
+# A cross build's tests run under wine, the emulator that the mingw preset sets.
 if(CMAKE_CROSSCOMPILING)
-  lab_wine_prefix_test(wine_prefix)
+  include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
+  lab_wine_prefix_test(wine_prefix ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()

@@ -15,17 +15,14 @@ seed=${1:-48}
 cases=${2:-1000000}
 targets=(real48_cross libm_bound_check)
 
-for preset in default mingw; do
+for preset in default mingw untrusted; do
   cmake --preset "$preset" -DLAB_CROSS=ON >/dev/null
   cmake --build --preset "$preset" --target "${targets[@]}"
 done
 untrusted=build/cross-untrusted
-cmake -S . -B "$untrusted" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-      -DLAB_TESTS=OFF -DLAB_CROSS=ON -DLAB_REAL48_TRUSTED= >/dev/null
-cmake --build "$untrusted" --target "${targets[@]}"
+# The Windows programs run as the mingw build's tests do, through its emulator.
+IFS=';' read -ra wine < <(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' build/mingw/CMakeCache.txt)
 
-# The Windows programs run in the mingw build's wine prefix, as its tests do.
-export WINEPREFIX=$PWD/build/mingw/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
 # side <name> <program> [arguments]: runs a side's program; the Windows one
 # under wine, whose text-mode standard output ends lines with CR LF.
 side() {
@@ -34,7 +31,7 @@ side() {
   case $name in
     linux) build/default/tests/cross/"$program" "$@" ;;
     untrusted) "$untrusted"/tests/cross/"$program" "$@" ;;
-    windows) wine build/mingw/bin/"$program".exe "$@" | tr -d '\r' ;;
+    windows) "${wine[@]}" build/mingw/bin/"$program".exe "$@" | tr -d '\r' ;;
   esac
 }
 

@@ -70,7 +70,7 @@ student_build)
   mkdir -p "$work/run"
   cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$work/configure.log"
-  grep -q "^lab48_DIR:PATH=$prefix/" "$work/build/CMakeCache.txt" || { echo "lab48 was not found in $prefix"; exit 1; }
+  grep -qF "lab48_DIR:PATH=$prefix/" "$work/build/CMakeCache.txt" || { echo "lab48 was not found in $prefix"; exit 1; }
   cmake --build "$work/build"
   ;;
 

@@ -25,7 +25,7 @@ cd "$work/solution"
 cmake -S . -B build -G Ninja "${configure[@]}" -DCMAKE_PREFIX_PATH="$kit" \
       -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >configure.log
 # The kit given, not another one installed on the machine.
-grep -q "^lab48_DIR:PATH=$kit/" build/CMakeCache.txt || { echo "lab48 was not found in $kit"; exit 1; }
+grep -qF "lab48_DIR:PATH=$kit/" build/CMakeCache.txt || { echo "lab48 was not found in $kit"; exit 1; }
 cmake --build build
 "${run[@]}" "$kit/bin/Fillgen$exe" 1 10 </dev/null >/dev/null
 "${run[@]}" "build/solution$exe" </dev/null >screen.txt
