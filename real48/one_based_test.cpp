@@ -24,6 +24,22 @@ TEST(OneBased, ElementsOneToNAreTheItemsInOrder) {
   }() == 16);
 }
 
+TEST(OneBased, RangeForVisitsElementsOneToN) {
+  OneBased<int, 4> a;
+  int k = 0;
+  for (int& v : a) v = ++k;
+  EXPECT_EQ(k, 4);
+  const OneBased<int, 4>& view = a;
+  int sum = 0, weighted = 0, i = 0;
+  for (const int v : view) {
+    sum += v;
+    weighted += ++i * v;
+  }
+  EXPECT_EQ(sum, 10);
+  EXPECT_EQ(weighted, 1 + 4 + 9 + 16);  // in order: element i holds i
+  EXPECT_EQ(a[4], 4);
+}
+
 TEST(OneBased, AnIndexOutsideIsError201AtTheCallersStatement) {
   // Indexes of every width: one beyond an int's range must not wrap into the array.
   for (const long long i : {0LL, -1LL, 6LL, 7LL, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX),

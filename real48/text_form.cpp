@@ -169,16 +169,15 @@ FieldText FixedText(Real48 x, int width, int decimals) {
   return text;
 }
 
-FieldText IntegerText(std::int16_t n, int width) {
-  std::array<char, 6> reversed{};
+FieldText text_form_detail::IntegerDigits(bool negative, std::uint64_t magnitude, int width) {
+  std::array<char, 20> reversed{};
   std::size_t count = 0;
-  int magnitude = n < 0 ? -n : n;
   do {
     reversed[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
   FieldText text;
-  if (n < 0) text.Push('-');
+  if (negative) text.Push('-');
   while (count > 0) text.Push(reversed[--count]);
   text.SetWidth(width);
   return text;

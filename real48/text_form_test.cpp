@@ -2,6 +2,9 @@
 
 #include <lab48/text_form.hpp>
 
+#include <cstdint>
+#include <limits>
+
 namespace lab {
 namespace {
 
@@ -62,6 +65,19 @@ TEST(IntegerText, Examples) {
       {0, 1, "0"},  {0, 0, "0"},   {-32768, 0, "-32768"}, {32767, 8, "   32767"},
   };
   for (const auto& c : cases) EXPECT_EQ(IntegerText(c.n, c.width).ToString(), c.text) << c.n;
+}
+
+// Every integer width is printed whole: no 16-bit wrap, and the most negative
+// value of each width, whose magnitude the signed type cannot hold, too.
+TEST(IntegerText, WiderIntegersWhole) {
+  EXPECT_EQ(IntegerText(100000, 8).ToString(), "  100000");
+  EXPECT_EQ(IntegerText(std::numeric_limits<int>::min(), 0).ToString(), "-2147483648");
+  EXPECT_EQ(IntegerText(std::numeric_limits<std::int64_t>::min(), 21).ToString(), " -9223372036854775808");
+  EXPECT_EQ(IntegerText(std::numeric_limits<std::int64_t>::max(), 0).ToString(), "9223372036854775807");
+  EXPECT_EQ(IntegerText(std::numeric_limits<std::uint64_t>::max(), 0).ToString(), "18446744073709551615");
+  EXPECT_EQ(IntegerText(std::int8_t{-128}, 5).ToString(), " -128");
+  EXPECT_EQ(IntegerText(std::uint16_t{65535}, 0).ToString(), "65535");
+  EXPECT_EQ(IntegerText(-1L, 3).ToString(), " -1");
 }
 
 }  // namespace

@@ -20,10 +20,9 @@ struct OneBasedIndex {
   constexpr OneBasedIndex(I i,  // NOLINT(google-explicit-constructor)
                           SourcePlace at = SourcePlace::Here())
       : value(static_cast<std::uint64_t>(i)), where(at) {}
+  // Deleted, so that each real index is reported at its own line.
   template <std::floating_point F>
-  OneBasedIndex(F) {  // NOLINT(google-explicit-constructor)
-    static_assert(!std::floating_point<F>, "an index is an integer: write Trunc(x) or Round(x) for a real");
-  }
+  OneBasedIndex(F) = delete;  // an index is an integer: write Trunc(x) or Round(x) for a real
   std::uint64_t value = 0;  // a negative index wraps far above every size
   SourcePlace where{};
 };
@@ -37,6 +36,12 @@ class OneBased {
 
   constexpr T& operator[](OneBasedIndex i) { return items_[Offset(i)]; }
   constexpr const T& operator[](OneBasedIndex i) const { return items_[Offset(i)]; }
+
+  // Elements 1 to N in order, so that `for (Real48 v : x)` reads every one.
+  constexpr T* begin() { return items_.data(); }
+  constexpr T* end() { return items_.data() + N; }
+  constexpr const T* begin() const { return items_.data(); }
+  constexpr const T* end() const { return items_.data() + N; }
 
   friend constexpr bool operator==(const OneBased&, const OneBased&) = default;
 

@@ -1,6 +1,6 @@
 // The two text forms through which numbers reach users: a Real48 in fixed-point
-// form with a number of decimals, and a 16-bit integer, each right-aligned in a
-// field of a given width and never cut when longer.
+// form with a number of decimals, and an integer, each right-aligned in a field
+// of a given width and never cut when longer.
 #pragma once
 
 #include <array>
@@ -42,8 +42,19 @@ class FieldText {
 // last printed place; at most 11 significant digits are printed, the rest as 0.
 FieldText FixedText(Real48 x, int width, int decimals);
 
-// Decimal form of n, with "-" for a negative n.
-FieldText IntegerText(std::int16_t n, int width);
+namespace text_form_detail {
+FieldText IntegerDigits(bool negative, std::uint64_t magnitude, int width);
+}  // namespace text_form_detail
+
+// Decimal form of n, with "-" for a negative n: any integer of up to 64 bits,
+// signed or not, printed whole (the integers that mix with a Real48).
+template <real48_detail::Integer I>
+FieldText IntegerText(I n, int width) {
+  const bool negative = n < 0;
+  auto magnitude = static_cast<std::uint64_t>(n);
+  if (negative) magnitude = std::uint64_t{0} - magnitude;  // whole for the most negative one too
+  return text_form_detail::IntegerDigits(negative, magnitude, width);
+}
 
 // The first twelve significant decimal digits of |x| (truncated) as an integer
 // D with 10^11 <= D < 10^12, and the exponent E with 10^E <= |x| < 10^(E+1).
