@@ -18,6 +18,13 @@ bool Check(lab::Real48 x, double computed) {
 #elif defined(LAB_DOUBLE_OPERAND)
   x *= 2;
   return x * computed > 1;
+#elif defined(LAB_DOUBLE_EVERY)
+  // Each of these is reported in the same build, at its own line.
+#line 1001
+  const lab::Real48 a = 4.82;
+  x *= 2.5;
+  const lab::Real48 b = x + 0.3;
+  return b < 0.65;
 #else
   x *= 2;
   const lab::Real48 a = 4;

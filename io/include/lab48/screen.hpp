@@ -82,12 +82,9 @@ class ScreenItem {
   }
 
   // What would otherwise print a wrong thing, refused with the way to write it.
+  // Deleted, so that each double is reported at its own line.
   template <std::floating_point T>
-  ScreenItem(T) {  // NOLINT(google-explicit-constructor)
-    static_assert(screen_detail::kNever<T>,
-                  "a double is not a Real48: write a constant as 0.65_r48, or convert a computed "
-                  "double with Real48::FromDouble(d)");
-  }
+  ScreenItem(T) = delete;  // a double is not a Real48: write a constant as 0.65_r48, or convert a computed double with Real48::FromDouble(d)
   template <std::integral T>
     requires(!real48_detail::Integer<T>)
   ScreenItem(T) {  // NOLINT(google-explicit-constructor)

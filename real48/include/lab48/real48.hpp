@@ -35,9 +35,6 @@ namespace real48_detail {
 struct Access;
 struct Raw {};  // marks a double that is already a Real48 value
 
-template <class>
-inline constexpr bool kConvertsImplicitly = false;
-
 }  // namespace real48_detail
 
 // The right operand of an arithmetic operator. Converting to it records where the
@@ -56,13 +53,11 @@ class Real48 {
   constexpr Real48(I n)  // NOLINT(google-explicit-constructor): as the course's reals
       : value_(real48_detail::FromInteger(n)) {}
 
-  // Never taken: it turns the conversion of a double into a readable error.
+  // Deleted, not refused by a static_assert, so that every double of a file is
+  // reported in one build, each at its own line: a static_assert would fire once,
+  // for the first. The compilers show the declaration's line, and so its comment.
   template <std::floating_point F>
-  Real48(F) {  // NOLINT(google-explicit-constructor)
-    static_assert(real48_detail::kConvertsImplicitly<F>,
-                  "a double does not convert to Real48 implicitly: write a constant as 0.65_r48, "
-                  "and convert a computed double with Real48::FromDouble(x)");
-  }
+  Real48(F) = delete;  // a double does not convert to Real48 implicitly: write a constant as 0.65_r48, and convert a computed double with Real48::FromDouble(x)
 
   static constexpr Real48 FromBytes(const Bytes& b) {
     if (b[0] == 0) return Real48();
@@ -142,10 +137,9 @@ struct Real48Operand {
   constexpr Real48Operand(I n,  // NOLINT(google-explicit-constructor)
                           SourcePlace at = SourcePlace::Here())
       : value(n), where(at) {}
-  // A double stops the build with Real48's message.
+  // A double stops the build with Real48's message, at each one.
   template <std::floating_point F>
-  Real48Operand(F x, SourcePlace at = SourcePlace::Here())  // NOLINT(google-explicit-constructor)
-      : value(x), where(at) {}
+  Real48Operand(F, SourcePlace = SourcePlace::Here()) = delete;  // a double does not convert to Real48 implicitly: write a constant as 0.65_r48, and convert a computed double with Real48::FromDouble(x)
 
   Real48 value;
   SourcePlace where;
