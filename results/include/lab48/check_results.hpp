@@ -15,14 +15,30 @@ namespace lab {
 using ItemList = OneBased<std::int16_t, 15>;
 namespace item_list_detail {
 
-// Each refusal is read past its end at the number of the offending ItemList
-// element, which stops the build with a message naming both.
-inline constexpr bool VariantOutside1To10[1] = {};
-inline constexpr bool ItemCodeOutside11To90[1] = {};
-inline constexpr bool MoreThan14ItemCodes[1] = {};
+// Each refusal reads past the end of an array at the number of the ItemList
+// element at fault (the variant is element 1, the first item code element 2).
+// Both compilers print that number and the line that reads, whose comment says
+// what the element must hold; GCC prints the array's name too.
+struct AVariantIs1To10 {
+  bool refused;
+};
+struct AnItemCodeIs10TimesTaskPlusSubVariant {
+  bool refused;
+};
+struct AtMost14ItemCodes {
+  bool refused;
+};
+template <class Reason>
+inline constexpr Reason kItemListElement[1] = {};
 
-constexpr void RefuseElement(const bool (&refusal)[1], int element) {
-  if (!refusal[element]) throw "a refused ItemList";
+constexpr void RefuseVariant(int element) {
+  if (!kItemListElement<AVariantIs1To10>[element].refused) throw "refused";  // this ItemList element is the variant: 1 to 10
+}
+constexpr void RefuseItemCode(int element) {
+  if (!kItemListElement<AnItemCodeIs10TimesTaskPlusSubVariant>[element].refused) throw "refused";  // this ItemList element is no item code: 10 * task + sub-variant, task 1 to 8, sub-variant 1 to 10 (11 to 90)
+}
+constexpr void RefuseCount(int element) {
+  if (!kItemListElement<AtMost14ItemCodes>[element].refused) throw "refused";  // an ItemList has room for 14 item codes, elements 2 to 15
 }
 
 }  // namespace item_list_detail
@@ -34,12 +50,12 @@ constexpr void RefuseElement(const bool (&refusal)[1], int element) {
 // list is added here.
 consteval ItemList Items(int variant, std::initializer_list<int> codes) {
   ItemList list;
-  if (variant < 1 || variant > 10) item_list_detail::RefuseElement(item_list_detail::VariantOutside1To10, 1);
+  if (variant < 1 || variant > 10) item_list_detail::RefuseVariant(1);
   list[1] = static_cast<std::int16_t>(variant);
   int element = 2;
   for (const int code : codes) {
-    if (element > ItemList::kSize) item_list_detail::RefuseElement(item_list_detail::MoreThan14ItemCodes, element);
-    if (code < 11 || code > 90) item_list_detail::RefuseElement(item_list_detail::ItemCodeOutside11To90, element);
+    if (element > ItemList::kSize) item_list_detail::RefuseCount(element);
+    if (code < 11 || code > 90) item_list_detail::RefuseItemCode(element);
     list[element++] = static_cast<std::int16_t>(code);
   }
   return list;
