@@ -16,6 +16,10 @@
 #include <cstdlib>
 #include <string_view>
 
+// Where the program's image begins (GNU ld, gold and lld define it): offsets
+// from it are what addr2line takes for a position-independent executable.
+extern "C" const char __executable_start;  // NOLINT(bugprone-reserved-identifier)
+
 namespace lab::os {
 
 namespace {
@@ -208,9 +212,33 @@ int ReserveStandardDescriptors() {
   return 0;
 }
 
+namespace {
+
+void OnArithmeticTrap(int signal, siginfo_t* info, void*) {
+  // Raised by the division itself, the trap is synchronous: the program was
+  // at its own statement, not inside a library call, so the report may do
+  // what a run-time error does. Sent by someone else (si_code <= 0), the
+  // signal does what it always did; so does a trap of any other kind.
+  if (info->si_code == FPE_INTDIV || info->si_code == FPE_INTOVF) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const auto start = reinterpret_cast<std::uintptr_t>(&__executable_start);
+    IntegerDivisionByZero(address >= start ? address - start : 0);
+  }
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+}  // namespace
+
 int PrepareProcess() {
   if (const int error = ReserveStandardDescriptors(); error != 0) return error;
   std::signal(SIGXFSZ, SIG_IGN);
+  struct sigaction trap {};
+  trap.sa_sigaction = OnArithmeticTrap;
+  // Reset first, so that a trap within the report ends the program at once.
+  trap.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
+  sigemptyset(&trap.sa_mask);
+  if (::sigaction(SIGFPE, &trap, nullptr) != 0) return errno;
   return 0;
 }
 

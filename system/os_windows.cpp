@@ -211,7 +211,21 @@ IoResult ReadConsole(int fd, std::span<char16_t> text) {
   return {got, 0};
 }
 
+namespace {
+
+// The processor's trap of an integer division by zero. Every other exception
+// goes on to whoever handles it (C++ exceptions among them).
+LONG WINAPI OnException(EXCEPTION_POINTERS* exception) {
+  if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_INT_DIVIDE_BY_ZERO) return EXCEPTION_CONTINUE_SEARCH;
+  const auto address = reinterpret_cast<std::uintptr_t>(exception->ExceptionRecord->ExceptionAddress);
+  const auto start = reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(nullptr));
+  IntegerDivisionByZero(address >= start ? address - start : 0);
+}
+
+}  // namespace
+
 int PrepareProcess() {
+  if (::AddVectoredExceptionHandler(1, OnException) == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
   // For what a solution writes or reads through the C library itself.
   for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
     if (::_setmode(fd, _O_BINARY) == -1 && !IsMissing(HandleOf(fd))) return ERROR_INVALID_HANDLE;

@@ -39,7 +39,9 @@ std::uint32_t ErrorLocation(const SourcePlace& where) {
   return (segment << 16) | (where.line & 0xFFFFu);
 }
 
-void RunError(int code, SourcePlace where) {
+namespace {
+
+[[noreturn]] void RunErrorAt(int code, std::uint32_t location) {
   constexpr std::string_view kHex = "0123456789ABCDEF";
   // The message's form, with its digits filled in below.
   std::array<char, 33> text{};
@@ -49,7 +51,6 @@ void RunError(int code, SourcePlace where) {
   for (std::size_t i = 16, rest = static_cast<std::size_t>(code); i >= 14; --i, rest /= 10) {
     text[i] = static_cast<char>('0' + rest % 10);
   }
-  const std::uint32_t location = ErrorLocation(where);
   for (std::size_t i = 0; i < 8; ++i) {
     text[(i < 4 ? 21 : 22) + i] = kHex[(location >> (28 - 4 * i)) & 0xFu];
   }
@@ -60,6 +61,19 @@ void RunError(int code, SourcePlace where) {
   std::fflush(nullptr);
   os::WriteAll(1, text.data(), text.size());
   std::_Exit(code);
+}
+
+}  // namespace
+
+void RunError(int code, SourcePlace where) { RunErrorAt(code, ErrorLocation(where)); }
+
+// The statement of an integer division is not known, only its instruction:
+// the location is that instruction's offset in the program, SSSS:OOOO being
+// its upper and lower 16 bits, which addr2line turns into the line. The trap
+// came from the program's own statement, so its streams are written out as
+// for any run-time error.
+void os::IntegerDivisionByZero(std::uintptr_t offset) {
+  RunErrorAt(kDivisionByZero, static_cast<std::uint32_t>(offset));
 }
 
 void StartProgram(SourcePlace where) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include <lab48/os_error.hpp>
@@ -32,6 +34,42 @@ TEST(RunError, WhatTheCStreamsHoldGoesOutFirst) {
   });
   EXPECT_TRUE(result.output.starts_with("a line\nand a partRuntime error 200 at ")) << result.output;
   EXPECT_EQ(result.exit_status, 200);
+}
+
+// A division the compiler cannot see through, and that the sanitizers leave
+// to the processor.
+[[gnu::noinline, gnu::no_sanitize("integer-divide-by-zero")]] int Divide(int k, int n) { return k / n; }
+
+extern "C" const char __executable_start;  // NOLINT(bugprone-reserved-identifier)
+
+TEST(IntegerDivision, ByZeroIsError200AtTheInstructionAfterPendingOutput) {
+  volatile int zero = 0;
+  const testing::ChildResult result = testing::RunInChild([&] {
+    StartProgram();
+    std::printf("before ");
+    std::exit(Divide(7, zero));
+  });
+  EXPECT_EQ(result.exit_status, 200);
+  unsigned segment = 0, offset = 0;
+  char end[4] = {};
+  ASSERT_EQ(std::sscanf(result.output.c_str(), "before Runtime error 200 at %4X:%4X%3c", &segment, &offset, end), 3)
+      << result.output;
+  EXPECT_EQ(std::string_view(end, 3), ".\r\n");
+  // The location is the dividing instruction's offset in the image: inside Divide.
+  const auto divide = reinterpret_cast<std::uintptr_t>(&Divide) - reinterpret_cast<std::uintptr_t>(&__executable_start);
+  const std::uintptr_t location = std::uintptr_t{segment} << 16 | offset;
+  EXPECT_GE(location, divide);
+  EXPECT_LT(location, divide + 64);
+}
+
+TEST(IntegerDivision, ASignalSentIsNoDivision) {
+  // raise() is a signal sent, not a trap: the program ends by it, as before.
+  const testing::ChildResult result = testing::RunInChild([] {
+    StartProgram();
+    std::raise(SIGFPE);
+  });
+  EXPECT_EQ(result.exit_status, -1);
+  EXPECT_EQ(result.output, "");
 }
 
 TEST(RunError, LocationDependsOnFileNameAndLineOnly) {

@@ -99,8 +99,16 @@ int ReserveStandardDescriptors();
 // What the process needs before anything else: the standard descriptors
 // reserved as above; on POSIX a write beyond the file-size limit made to fail
 // with EFBIG instead of killing the process; on Windows the C library's
-// standard streams switched to binary, so that bytes pass as they are.
+// standard streams switched to binary, so that bytes pass as they are. And the
+// processor's trap of an integer division by zero (SIGFPE raised by the
+// instruction on POSIX, EXCEPTION_INT_DIVIDE_BY_ZERO on Windows) caught, to
+// call IntegerDivisionByZero; a SIGFPE sent by another process still ends the
+// program as the signal does.
 int PrepareProcess();
+
+// Called from the trap's handler with the faulting instruction's offset in
+// the program's image; it does not return. The run-time error report defines it.
+[[noreturn]] void IntegerDivisionByZero(std::uintptr_t offset);
 
 // Whether `c` may stand in the name of a file in the current directory: not a
 // directory separator nor anything else the platform's names cannot hold
