@@ -38,7 +38,7 @@ TEST(RunError, WhatTheCStreamsHoldGoesOutFirst) {
 
 // A division the compiler cannot see through, and that the sanitizers leave
 // to the processor.
-[[gnu::noinline, gnu::no_sanitize("integer-divide-by-zero")]] int Divide(int k, int n) { return k / n; }
+__attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int Divide(int k, int n) { return k / n; }
 
 extern "C" const char __executable_start;  // NOLINT(bugprone-reserved-identifier)
 
@@ -59,7 +59,7 @@ TEST(IntegerDivision, ByZeroIsError200AtTheInstructionAfterPendingOutput) {
   const auto divide = reinterpret_cast<std::uintptr_t>(&Divide) - reinterpret_cast<std::uintptr_t>(&__executable_start);
   const std::uintptr_t location = std::uintptr_t{segment} << 16 | offset;
   EXPECT_GE(location, divide);
-  EXPECT_LT(location, divide + 64);
+  EXPECT_LT(location, divide + 256);  // a few instructions, more with coverage instrumentation
 }
 
 TEST(IntegerDivision, ASignalSentIsNoDivision) {
