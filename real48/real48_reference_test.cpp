@@ -10,6 +10,7 @@
 
 #include <lab48/real48.hpp>
 
+#include "decimal_texts.hpp"
 #include "mpfr_real48.hpp"
 #include "real48_stages.hpp"
 
@@ -263,6 +264,30 @@ TEST(Real48AgainstMpfr, Cosine) { CheckFunction("cos", Function::kCos, 7); }
 TEST(Real48AgainstMpfr, Logarithm) { CheckFunction("ln", Function::kLn, 8); }
 TEST(Real48AgainstMpfr, Exponential) { CheckFunction("exp", Function::kExp, 9); }
 TEST(Real48AgainstMpfr, ArcTangent) { CheckFunction("arctan", Function::kArcTan, 10); }
+
+// A tenth of the cases: decimals of 1 to 40 digits over the whole range and
+// beyond it, the half-way points and their neighbours. (The literals are the
+// same conversion at compile time: decimal_literal_cases.)
+TEST(Real48AgainstMpfr, Decimals) {
+  testing::DecimalTexts texts(22);
+  long wrong = 0;
+  for (long i = 0; i < kCases / 10; ++i) {
+    const std::string text = texts.Next(i);
+    const real48_detail::Decimal got = real48_detail::ParseDecimal(text);
+    const double value = got.status == real48_detail::DecimalStatus::kTooLarge ? kOverflow : got.value;
+    const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) {
+      const char* end = nullptr;
+      const int ternary = mpfr_strtofr(rop, text.c_str(), const_cast<char**>(&end), 10, rnd);
+      EXPECT_EQ(*end, '\0') << "MPFR did not read all of " << text;
+      return ternary;
+    });
+    if (got.status == real48_detail::DecimalStatus::kNotDecimal ||
+        std::bit_cast<std::uint64_t>(value) != std::bit_cast<std::uint64_t>(expected)) {
+      if (++wrong <= 10) std::printf("%s: got %a (status %d), expected %a\n", text.c_str(), value, static_cast<int>(got.status), expected);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
 
 TEST(Real48AgainstMpfr, PiIsTheNearestValue) {
   EXPECT_EQ(Pi.ToDouble(), Expected([](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_const_pi(rop, rnd); }));

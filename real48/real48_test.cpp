@@ -95,6 +95,8 @@ TEST(Real48Encoding, RoundsToFortyBitsWithTiesAwayFromZero) {
 }
 
 TEST(Real48Encoding, DecimalsBecomeTheNearestValue) {
+  const std::string long_one = "1." + std::string(5000, '0') + "1";
+  const std::string tiny = "0." + std::string(38, '0') + "29387358770557187699218413430556141945466638919302188037718792657";
   const struct {
     std::string_view text;
     double expected;
@@ -103,19 +105,49 @@ TEST(Real48Encoding, DecimalsBecomeTheNearestValue) {
       {"-1099511627777", -1099511627778.0},
       {"1099511627776.999999", 1099511627776.0},  // just below half-way
       {"1099511627777.000001", 1099511627778.0},
+      {"1099511627777.00000000000000000000000000000000000000000000000000000000000000001", 1099511627778.0},
+      {"1099511627776.99999999999999999999999999999999999999999999999999999999999999999", 1099511627776.0},
       {"0.1", 0x1.999999999ap-4},
       {"1e6", 1e6},
       {"1.7e38", 0x1.ff933c78cep126},
       {"000.500", 0.5},
       {"-0", 0.0},
+      {"0e999999999999999999999999", 0.0},
+      {"2.71828182845904523536", 0x1.5bf0a8b146p1},  // more than 19 digits
+      {"12345678901234567890", 0x1.56a95319d6p63},
+      {"1.0000000000000000000", 1.0},
+      {long_one, 1.0},
+      {"1e-20", 0x1.79ca10c924p-67},  // below 10^-19
+      {"1.5e-19", 0x1.622d6fbc92p-63},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"+2.5E+0", 2.5},
+      // 2^-128 is the smallest magnitude: a value just below it is zero.
+      {"2.9387358770557187699218413430556141945466638919302188037718792657e-39", 0x1p-128},
+      {"2.9387358770557187699218413430556141945466638919302188037718792656e-39", 0.0},
+      {tiny, 0x1p-128},
+      {"1e-40", 0.0},
+      {"-1e-99999999999999999999", 0.0},
+      // The half-way point below 2^127 is the first value that overflows.
+      {"170141183460391860479231967448702910463", 0x1.fffffffffep126},
+      {"1.70141183460391860479231967448702910463e38", 0x1.fffffffffep126},
   };
   for (const auto& c : cases) {
     const std::optional<Real48> x = Real48::FromDecimal(c.text);
     ASSERT_TRUE(x.has_value()) << c.text;
     EXPECT_EQ(x->ToDouble(), c.expected) << c.text;
   }
-  for (std::string_view bad : {"", "-", ".", "1.2.3", "1x", "1e", "1e+", "2e38", "12345678901234567890"}) {
+  for (std::string_view bad : {"", "-", ".", "-.", "1.2.3", "1x", "1e", "1e+", "e5", "1e5.", " 1", "1 ", "0x10", "1'000"}) {
     EXPECT_FALSE(Real48::FromDecimal(bad).has_value()) << bad;
+  }
+}
+
+// A decimal whose rounded magnitude reaches 2^127 is error 205, at the caller's statement.
+TEST(Real48Encoding, DecimalsTooLargeStopTheProgram) {
+  for (const char* text : {"170141183460391860479231967448702910464", "-1.7014118346047e38", "1e39",
+                           "1e99999999999999999999"}) {
+    const auto child = testing::RunInChild([text] { (void)Real48::FromDecimal(text); });
+    EXPECT_EQ(child.exit_status, 205) << text;
   }
 }
 

@@ -89,14 +89,16 @@ class Real48 {
   // as a value stored from a wider format is rounded: once.
   static Real48 FromExtended(long double x, SourcePlace where = SourcePlace::Here());
 
-  // The Real48 nearest to a decimal such as "-0.013624355" or "1e6", computed
-  // exactly (no double in between). Empty when the text is not such a decimal, has
-  // more than 19 significant digits or an exponent beyond what the conversion
-  // handles, or when the value overflows.
-  static constexpr std::optional<Real48> FromDecimal(std::string_view text) {
-    const std::optional<double> value = real48_detail::ParseDecimal(text);
-    if (!value) return std::nullopt;
-    return Real48(real48_detail::Raw{}, *value);
+  // The Real48 nearest to a decimal such as "-0.013624355", "1e6" or
+  // "2.71828182845904523536", computed exactly (no double in between), with any
+  // number of digits and any exponent; below 2^-128 in magnitude it is zero.
+  // Empty when the text is not such a decimal; a rounded magnitude of 2^127 or
+  // more is run-time error 205.
+  static constexpr std::optional<Real48> FromDecimal(std::string_view text, SourcePlace where = SourcePlace::Here()) {
+    const real48_detail::Decimal d = real48_detail::ParseDecimal(text);
+    if (d.status == real48_detail::DecimalStatus::kNotDecimal) return std::nullopt;
+    if (d.status == real48_detail::DecimalStatus::kTooLarge) RunError(kFloatOverflow, where);
+    return Real48(real48_detail::Raw{}, d.value);
   }
 
   constexpr double ToDouble() const { return value_; }
@@ -291,16 +293,25 @@ std::int32_t Round(Real48 x, SourcePlace where = SourcePlace::Here());
 
 inline namespace literals {
 
-// 0.013624355_r48 is the Real48 nearest to 0.013624355, fixed at compile time.
-consteval Real48 operator""_r48(const char* text) {
-  const std::optional<Real48> value = Real48::FromDecimal(text);
-  if (!value) throw "not a decimal that a Real48 constant can be made of";
-  return *value;
+// 0.013624355_r48 is the Real48 nearest to 0.013624355, fixed at compile time;
+// any number of digits, any exponent. The characters come as template
+// arguments, so that a constant that cannot be one stops the build with a
+// message of its own.
+template <char... kText>
+consteval Real48 operator""_r48() {
+  constexpr char kChars[] = {kText...};
+  constexpr real48_detail::Decimal kValue = real48_detail::ParseDecimal({kChars, sizeof kChars});
+  static_assert(kValue.status != real48_detail::DecimalStatus::kNotDecimal,
+                "a Real48 constant is a decimal: digits, at most one point, an optional exponent, "
+                "such as 0.65_r48, 12_r48 or 1.5e-3_r48");
+  static_assert(kValue.status != real48_detail::DecimalStatus::kTooLarge,
+                "a Real48 constant must be below 2^127 (about 1.7e38) in magnitude");
+  return real48_detail::Access::Make(kValue.value);
 }
 
 }  // namespace literals
 
 // The Real48 nearest to pi.
-inline constexpr Real48 Pi = 3.141592653589793238_r48;
+inline constexpr Real48 Pi = 3.14159265358979323846_r48;
 
 }  // namespace lab
