@@ -16,11 +16,11 @@
 
 namespace {
 
-// A literal has no sign, and digits alone are an integer literal, which may
-// not start with 0 (an octal one).
+// Digits alone are an integer literal, which may not start with 0 (an octal
+// one). A sign is an operator in front of the literal.
 bool IsLiteral(const std::string& text) {
-  if (text[0] == '-' || text[0] == '+') return false;
-  return text.find_first_of(".eE") != std::string::npos || text[0] != '0' || text.size() == 1;
+  const std::size_t first = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  return text.find_first_of(".eE") != std::string::npos || text[first] != '0' || text.size() == first + 1;
 }
 
 }  // namespace
@@ -46,11 +46,12 @@ int main(int argc, char** argv) {
                "constexpr std::uint64_t Bits(lab::Real48 x) { return std::bit_cast<std::uint64_t>(x.ToDouble()); }\n\n",
                out);
     for (long i = f * count / files; i < (f + 1) * count / files; ++i) {
-      std::string text = texts.Next(i);
+      const std::string text = texts.Next(i);
       if (!IsLiteral(text)) continue;
       const double expected = lab::testing::mpfr48::Decimal(text);
       if (expected == lab::testing::kMpfrOverflow) continue;  // a literal that must not compile
-      std::fprintf(out, "static_assert(Bits(%s_r48) == 0x%016" PRIx64 "u);\n", text.c_str(),
+      const char* literal = text.c_str() + (text[0] == '+' ? 1 : 0);
+      std::fprintf(out, "static_assert(Bits(%s_r48) == 0x%016" PRIx64 "u);\n", literal,
                    std::bit_cast<std::uint64_t>(expected));
       ++written;
     }
