@@ -1,7 +1,8 @@
 // The slices of the data table that lab_b reads, each from the data file that
-// Fillgen writes when run with the same two numbers. Each is written here only:
-// the tasks, the tests and the scripts (scripts/lab_b_slices.sh) take them from
-// here.
+// Fillgen writes when run with the same two numbers. They are written once, in
+// data_slices.txt, which the scripts read as it is and the build makes into
+// the constants that the tasks and the tests take: kTask2A (task 2's array A)
+// to kTask8A, and kDataSlices, all of them in the order the tasks read them.
 #pragma once
 
 #include <array>
@@ -17,17 +18,11 @@ struct DataSlice {
   std::uint16_t kc;
 };
 
-// Named after the task and the array each fills, in the order the tasks read them.
-inline constexpr DataSlice kTask2A{10, 8};
-inline constexpr DataSlice kTask2B{15, 8};
-inline constexpr DataSlice kTask3A{6, 50};
-inline constexpr DataSlice kTask5A{7, 12};
-inline constexpr DataSlice kTask6X{1, 10};
-inline constexpr DataSlice kTask6Y{11, 15};
-inline constexpr DataSlice kTask7A{11, 24};
-inline constexpr DataSlice kTask8A{6, 49};
+}  // namespace lab::lab_b
 
-inline constexpr std::array kDataSlices = {kTask2A, kTask2B, kTask3A, kTask5A, kTask6X, kTask6Y, kTask7A, kTask8A};
+#include "data_slice_list.hpp"
+
+namespace lab::lab_b {
 
 inline void LoadDataFile(DataSlice slice, DataArray& dest, SourcePlace where = SourcePlace::Here()) {
   lab::LoadDataFile(slice.nc, slice.kc, dest, where);

@@ -1,4 +1,4 @@
-// The list of lab_b's slices is written once, in data_slices.hpp; the manual
+// The list of lab_b's slices is written once, in data_slices.txt; the manual
 // pages and the README, which must spell it out, are held to it here.
 #include "data_slices.hpp"
 

@@ -9,8 +9,9 @@ packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev
           # sources to build for it, zip and unzip for its package, tmux for its console.
           g++-mingw-w64-x86-64-posix wine wine64 googletest zip unzip tmux)
 missing=()
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qx "$p ii " <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -18,5 +19,24 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q </dev/null
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+
+# apt_get <arguments...>: apt-get, waiting up to five minutes for the lock that
+# another apt-get or dpkg (an unattended upgrade, say) may hold; apt's own
+# wait covers the dpkg lock, this one the package lists' lock too.
+apt_get() {
+  local log deadline=$((SECONDS + 300))
+  log=$(mktemp)
+  until "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 "$@" </dev/null 2>"$log"; do
+    cat "$log" >&2
+    if ! grep -q 'Could not get lock' "$log" || [ $SECONDS -ge $deadline ]; then
+      rm -f "$log"
+      return 1
+    fi
+    echo "setup.sh: another package manager holds the lock; waiting" >&2
+    sleep 5
+  done
+  cat "$log" >&2
+  rm -f "$log"
+}
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"
