@@ -13,7 +13,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Linked statically, the programs load no shared library: the package depends
 # on nothing, and lintian is told why they are static. Linked dynamically, they
 # depend on what dpkg-shlibdeps finds. A solution built on the kit needs a C++20
-# compiler with GCC's libquadmath, and CMake.
+# compiler and CMake.
 if(LAB_STATIC_PROGRAMS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/lab48.lintian-overrides

@@ -10,31 +10,45 @@ using real48_detail::RoundTo40;
 using real48_detail::SignOf;
 using real48_detail::SumRest;
 
-__extension__ typedef __float128 Quad;
-extern "C" Quad sqrtq(Quad);
-
 namespace real48_detail {
 
 namespace {
 
-// The remainder a - b c: a double itself for the residuals below (no Real48
-// operand comes near double underflow), so one fused multiply-add gives it
-// exactly. Where the C library's fma is not trusted to, quadruple precision
-// does: b c has at most 106 bits, and the difference is exact.
-double Residual(double a, double b, double c) {
-  if constexpr (kTrusted.fma) {
-    return std::fma(-b, c, a);
-  } else {
-    return static_cast<double>(static_cast<Quad>(a) - static_cast<Quad>(b) * static_cast<Quad>(c));
-  }
+// b c - p exactly, for p = fl(b c): a fused multiply-add where the processor
+// has one (the compiler says so), else Dekker's product of halves of 26 and 27
+// bits, exact in double arithmetic. No Real48 operand comes near double
+// underflow or overflow, so both are exact and give the same bits.
+double ProductError(double b, double c, double p) {
+#if defined(__FMA__) || defined(__aarch64__) || defined(__ARM_FEATURE_FMA)
+  return std::fma(b, c, -p);
+#else
+  constexpr double kSplit = 0x1p27 + 1;
+  const auto split = [](double v, double& hi, double& lo) {
+    const double scaled = kSplit * v;
+    hi = scaled - (scaled - v);
+    lo = v - hi;
+  };
+  double bh, bl, ch, cl;
+  split(b, bh, bl);
+  split(c, ch, cl);
+  return ((bh * ch - p) + bh * cl + bl * ch) + bl * cl;
+#endif
+}
+
+// The sign of a - b c where fl(b c) lies within a few units of a (a quotient's
+// or a root's check): a - fl(b c) is then exact (Sterbenz), and the rest is one
+// rounded subtraction, whose sign is the exact one.
+int ResidualSign(double a, double b, double c) {
+  const double p = b * c;
+  return SignOf((a - p) - ProductError(b, c, p));
 }
 
 }  // namespace
 
 // The remainders of a correctly rounded product, quotient and square root.
-int ProductTail(double a, double b, double p) { return -SignOf(Residual(p, a, b)); }
+int ProductTail(double a, double b, double p) { return SignOf(ProductError(a, b, p)); }
 
-int QuotientTail(double a, double b, double q) { return SignOf(Residual(a, q, b)) * SignOf(b); }
+int QuotientTail(double a, double b, double q) { return ResidualSign(a, q, b) * SignOf(b); }
 
 double SlowSum(double x, double y) {
   const double s = x + y;
@@ -59,17 +73,13 @@ double SlowQuotient(double x, double y, const char* file, unsigned line) {
 }
 
 double RoundedSqrt(double x) {
-  // An untrusted sqrt is replaced by the quadruple one, whose nearest double is
-  // within a unit of the true root: the sign of the residual still decides.
-  const double s = kTrusted.sqrt ? std::sqrt(x) : static_cast<double>(sqrtq(static_cast<Quad>(x)));
-  return IsQuick(s) ? RoundAway(s) : RoundTo40(s, SignOf(Residual(x, s, s)));
+  const double s = std::sqrt(x);  // correctly rounded by IEEE 754
+  return IsQuick(s) ? RoundAway(s) : RoundTo40(s, ResidualSign(x, s, s));
 }
 
 }  // namespace real48_detail
 
 Real48 Real48::FromDouble(double x, SourcePlace where) { return Pack(RoundTo40(x, 0), where); }
-
-static_assert(std::numeric_limits<long double>::digits >= 64, "extended precision needs a 64-bit significand");
 
 Real48 Real48::FromExtended(long double x, SourcePlace where) {
   // The nearest double, and the sign of what it misses, which long double holds exactly.
@@ -84,11 +94,23 @@ Real48 real48_detail::SlowSqrt(double x, const char* file, unsigned line) {
   return Pack(real48_detail::RoundedSqrt(x), {file, line});
 }
 
-Real48 Int(Real48 x) { return Access::Make(std::trunc(Access::Value(x)) + 0.0); }  // + 0.0 turns -0 into 0
+namespace {
+
+// v truncated toward zero, exactly, without the C library: from 2^52 on every
+// double is an integer, below it the conversion to a 64-bit integer truncates.
+// Gives +0 for -1 < v < 1.
+double Truncated(double v) {
+  if (!(std::fabs(v) < 0x1p52)) return v;
+  return static_cast<double>(static_cast<std::int64_t>(v));
+}
+
+}  // namespace
+
+Real48 Int(Real48 x) { return Access::Make(Truncated(Access::Value(x))); }
 
 Real48 Frac(Real48 x) {
   const double v = Access::Value(x);
-  return Access::Make(v - std::trunc(v));  // exact; x - x is +0
+  return Access::Make(v - Truncated(v));  // exact; x - x is +0
 }
 
 std::int32_t Trunc(Real48 x, SourcePlace where) {
@@ -98,7 +120,10 @@ std::int32_t Trunc(Real48 x, SourcePlace where) {
 }
 
 std::int32_t Round(Real48 x, SourcePlace where) {
-  const double r = std::round(Access::Value(x));  // exact, halves away from zero
+  // Halves away from zero: v + 1/2 is exact for 1/2 <= |v| < 2^31 (41 bits at most),
+  // and below 1/2 it truncates to 0 whatever its rounding.
+  const double v = Access::Value(x);
+  const double r = Truncated(v < 0 ? v - 0.5 : v + 0.5);
   if (!(std::fabs(r) < 2147483648.0)) RunError(kInvalidFloatOperation, where);
   return static_cast<std::int32_t>(r);
 }

@@ -115,7 +115,7 @@ class Operands {
         }
       case Function::kArcTan:
         switch (i % 10) {
-          case 0: return NearRoundingBoundary(std::atan);
+          case 0: return NearRoundingBoundary(Function::kArcTan);
           case 1:
           case 2: return Any();
           case 3: return Make(Between(100, 135));           // 2^-29 to 64
@@ -130,13 +130,13 @@ class Operands {
     return 0;
   }
 
-  // The hard cases: a Real48 in 2^-12 to 2^12 whose double function value lies
-  // within the common path's margin of a 40-bit rounding boundary, where only a
-  // wider stage can decide.
-  double NearRoundingBoundary(double (*in_double)(double)) {
+  // The hard cases: a Real48 in 2^-12 to 2^12 whose double core's value lies
+  // within the quick test's margin of a 40-bit rounding boundary, where only the
+  // last stage can decide.
+  double NearRoundingBoundary(Function f) {
     for (;;) {
       const double x = Make(Between(117, 141));
-      if (!real48_detail::IsQuick<real48_detail::kFunctionUlps>(in_double(x))) return x;
+      if (!real48_detail::CoreDecides(f, x)) return x;
     }
   }
 
@@ -228,6 +228,32 @@ TEST(Real48AgainstMpfr, SquareAndSquareRoot) {
   EXPECT_EQ(root.count(), 0);
 }
 
+// Quotients and square roots are never exactly half-way, but their double often
+// is: found by search, each is held to MPFR's result.
+TEST(Real48AgainstMpfr, HalfWayQuotientsAndRootsTakeTheirRest) {
+  int quotients = 0, roots = 0;
+  std::mt19937_64 random(48);
+  const auto any = [&] { return 1 + static_cast<double>(random() >> 25) * 0x1p-39; };  // a Real48 in [1, 2)
+  for (int i = 0; i < 2000000 && (quotients < 20 || roots < 20); ++i) {
+    const double x = any(), y = any();
+    Mpfr a(x, 53), b(y, 53);
+    if (quotients < 20 && !real48_detail::IsQuick(x / y)) {
+      ++quotients;
+      EXPECT_EQ((Real48::FromDouble(x) / Real48::FromDouble(y)).ToDouble(),
+                Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_div(rop, a.get(), b.get(), rnd); }))
+          << x << " / " << y;
+    }
+    if (roots < 20 && !real48_detail::IsQuick(std::sqrt(x))) {
+      ++roots;
+      EXPECT_EQ(Sqrt(Real48::FromDouble(x)).ToDouble(),
+                Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_sqrt(rop, a.get(), rnd); }))
+          << x;
+    }
+  }
+  EXPECT_EQ(quotients, 20);
+  EXPECT_EQ(roots, 20);
+}
+
 int (*MpfrOf(Function f))(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t) {
   switch (f) {
     case Function::kSin: return mpfr_sin;
@@ -239,24 +265,36 @@ int (*MpfrOf(Function f))(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t) {
   return nullptr;
 }
 
-// Each stage of the evaluation on its own is checked on a share of the cases, so
-// that the wider stages, rarely reached from the first, are known to be right.
+// The last stage is also checked on its own, on a share of the cases, and on
+// every case the core leaves to it; each such call is counted, and none may
+// leave the stage undecided.
 void CheckFunction(const char* what, Function f, std::uint64_t seed) {
   Operands operands(seed);
-  Mismatches mismatches(what), long_double_stage(what), quad_stage(what);
+  Mismatches mismatches(what), last_stage(what);
   const auto theirs = MpfrOf(f);
+  long reached = 0, undecided = 0, checked = 0;
   for (long i = 0; i < kCases; ++i) {
     const double x = operands.Argument(f, i);
-    if (x == 0 || (f == Function::kLn && x == 1)) continue;
+    if (std::fabs(x) < 0x1p-20 || (f == Function::kLn && x == 1) || (f == Function::kExp && std::fabs(x) > 89)) {
+      continue;  // the trivial arguments, and what Exp refuses, go no further than the wrapper
+    }
+    ++checked;
     Mpfr a(x, 53);
     const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return theirs(rop, a.get(), rnd); });
     mismatches.Check(real48_detail::EvaluateFrom(f, x, 0), expected, x);
-    if (i % 10 == 0) long_double_stage.Check(real48_detail::EvaluateFrom(f, x, 1), expected, x);
-    if (i % 20 == 0) quad_stage.Check(real48_detail::EvaluateFrom(f, x, 2), expected, x);
+    const bool reaches = !real48_detail::CoreDecides(f, x);
+    if (reaches || i % 20 == 0) {
+      bool decided = false;
+      last_stage.Check(real48_detail::LastStage(f, x, decided), expected, x);
+      undecided += !decided;
+      reached += reaches;
+    }
   }
+  std::printf("%s: %ld of %ld calls reached the last stage, %ld of them undecided there\n", what, reached, checked,
+              undecided);
   EXPECT_EQ(mismatches.count(), 0);
-  EXPECT_EQ(long_double_stage.count(), 0);
-  EXPECT_EQ(quad_stage.count(), 0);
+  EXPECT_EQ(last_stage.count(), 0);
+  EXPECT_EQ(undecided, 0);
 }
 
 TEST(Real48AgainstMpfr, Sine) { CheckFunction("sin", Function::kSin, 6); }

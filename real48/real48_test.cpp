@@ -357,39 +357,6 @@ TEST(Real48Arithmetic, EachRoundingPathIsReached) {
   }
 }
 
-extern "C" __float128 sqrtq(__float128);
-
-// A quadruple-precision value rounded once to a Real48.
-double RoundedOnce(__float128 v) {
-  const double hi = static_cast<double>(v);
-  const __float128 rest = v - hi;
-  return real48_detail::RoundTo40(hi, rest > 0 ? 1 : rest < 0 ? -1 : 0);
-}
-
-// Quotients and square roots are never exactly half-way, but their double often
-// is: found by search, each is held to the quadruple-precision result rounded
-// once. (A quotient of two 40-bit values lies at least 2^-80 from a half-way
-// point, relatively, and a root at least about as far: 113 bits see past it.)
-TEST(Real48Arithmetic, HalfWayQuotientsAndRootsTakeTheirRest) {
-  int quotients = 0, roots = 0;
-  std::mt19937_64 random(48);
-  const auto any = [&] { return 1 + static_cast<double>(random() >> 25) * 0x1p-39; };  // a Real48 in [1, 2)
-  for (int i = 0; i < 2000000 && (quotients < 20 || roots < 20); ++i) {
-    const double x = any(), y = any();
-    if (quotients < 20 && !real48_detail::IsQuick(x / y)) {
-      ++quotients;
-      EXPECT_EQ((FromDoubleExact(x) / FromDoubleExact(y)).ToDouble(), RoundedOnce(static_cast<__float128>(x) / y))
-          << x << " / " << y;
-    }
-    if (roots < 20 && !real48_detail::IsQuick(std::sqrt(x))) {
-      ++roots;
-      EXPECT_EQ(Sqrt(FromDoubleExact(x)).ToDouble(), RoundedOnce(sqrtq(x))) << x;
-    }
-  }
-  EXPECT_EQ(quotients, 20);
-  EXPECT_EQ(roots, 20);
-}
-
 TEST(Real48Encoding, ExtendedValuesRoundOnce) {
   // 1 + 2^-40 - 2^-60 is below half-way; through a double it would be a tie.
   EXPECT_EQ(Real48::FromExtended(1.0L + 0x1p-40L - 0x1p-60L).ToDouble(), 1.0);

@@ -100,8 +100,9 @@ LeadingDigits TwelveDigits(Real48 x) {
   std::uint64_t m = std::uint64_t{1} << 39 | (std::uint64_t{b[5]} & 0x7F) << 32;
   for (std::size_t i = 1; i <= 4; ++i) m |= std::uint64_t{b[i]} << (8 * (i - 1));
   const int q = b[0] - 168;
-  // log10 can be one off near a power of ten; the digit count settles it.
-  int e = static_cast<int>(std::floor(std::log10(std::fabs(x.ToDouble()))));
+  // floor((q + 39) log10 2), 78913 / 2^18 a little above log10 2, is the
+  // decimal exponent or one below it; the digit count settles it.
+  int e = ((q + 39) * 78913) >> 18;
   for (;;) {
     const std::uint64_t digits = ScaledDigits(m, q, 11 - e);
     if (digits >= kTenTo12) {

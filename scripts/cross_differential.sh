@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Real48 gives the same bits everywhere. Builds the bound check of the C
-# library's functions and the seeded differential driver three ways: for Linux
-# (preset default), for Linux trusting no C library function (every one of them
-# through quadruple precision) and for Windows (preset mingw, run under wine).
-# Fails when a trusted function breaks its bound on Linux or Windows, or when
-# any operation's digest differs from Linux's; for each one that differs, the
-# first case that does is shown from both sides.
+# Real48 gives the same bits everywhere. Builds the seeded differential driver
+# for Linux (preset default) and for Windows (preset mingw, run under wine).
+# Fails when any operation's digest differs from Linux's; for each one that
+# differs, the first case that does is shown from both sides.
 #
 #   scripts/cross_differential.sh [seed [cases per operation]]   (48, 1000000)
 set -euo pipefail
@@ -13,13 +10,12 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 seed=${1:-48}
 cases=${2:-1000000}
-targets=(real48_cross libm_bound_check)
+targets=(real48_cross)
 
-for preset in default mingw untrusted; do
+for preset in default mingw; do
   cmake --preset "$preset" -DLAB_CROSS=ON >/dev/null
   cmake --build --preset "$preset" --target "${targets[@]}"
 done
-untrusted=build/cross-untrusted
 # The Windows programs run as the mingw build's tests do, through its emulator.
 IFS=';' read -ra wine < <(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' build/mingw/CMakeCache.txt)
 
@@ -30,33 +26,27 @@ side() {
   shift 2
   case $name in
     linux) build/default/tests/cross/"$program" "$@" ;;
-    untrusted) "$untrusted"/tests/cross/"$program" "$@" ;;
     windows) "${wine[@]}" build/mingw/bin/"$program".exe "$@" | tr -d '\r' ;;
   esac
 }
 
-echo "== the C library's error bounds, Linux"
-side linux libm_bound_check
-echo "== the C library's error bounds, Windows (wine)"
-side windows libm_bound_check
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-sides=(linux untrusted windows)
+sides=(linux windows)
 for s in "${sides[@]}"; do side "$s" real48_cross "$seed" "$cases" >"$work/$s"; done
 
-echo "== seed $seed: operation, cases, digests on Linux, on Linux trusting no C library function, on Windows"
+echo "== seed $seed: operation, cases, digests on Linux, on Windows"
 awk 'FNR == 1 { ++file }
      file == 1 { order[++n] = $1; cases[$1] = $2 }
      { digest[file, $1] = $3 }
      END { for (i = 1; i <= n; ++i) { op = order[i]; mark = ""
              for (f = 2; f <= file; ++f) if (digest[f, op] != digest[1, op]) mark = "  DIFFERENT"
-             printf "%-9s %s %s %s %s%s\n", op, cases[op], digest[1, op], digest[2, op], digest[3, op], mark } }' \
-  "$work/linux" "$work/untrusted" "$work/windows" | tee "$work/table"
+             printf "%-9s %s %s %s%s\n", op, cases[op], digest[1, op], digest[2, op], mark } }' \
+  "$work/linux" "$work/windows" | tee "$work/table"
 different=$(awk '/DIFFERENT$/ { print $1 }' "$work/table")
 operations=$(wc -l <"$work/linux")
 if [ -z "$different" ] && [ "$operations" -gt 0 ] &&
-   [ "$(wc -l <"$work/untrusted")" -eq "$operations" ] && [ "$(wc -l <"$work/windows")" -eq "$operations" ]; then
+   [ "$(wc -l <"$work/windows")" -eq "$operations" ]; then
   echo "the same bits on every side ($SECONDS s)"
   exit 0
 fi
@@ -64,7 +54,7 @@ fi
 
 for op in $different; do
   side linux real48_cross --dump "$op" "$seed" "$cases" >"$work/$op.linux"
-  for s in untrusted windows; do
+  for s in windows; do
     side "$s" real48_cross --dump "$op" "$seed" "$cases" >"$work/$op.$s"
     line=$( (cmp "$work/$op.linux" "$work/$op.$s" || true) | sed -n 's/.* line \([0-9]*\).*/\1/p')
     [ -n "$line" ] || continue

@@ -8,7 +8,6 @@ set(public
     lab48/data_file.hpp
     lab48/data_table.hpp
     lab48/detail/real48_decimal.hpp
-    lab48/detail/real48_platform.hpp
     lab48/detail/real48_rounding.hpp
     lab48/lab48.hpp
     lab48/one_based.hpp

@@ -24,7 +24,6 @@
 #include <string_view>
 
 #include <lab48/detail/real48_decimal.hpp>
-#include <lab48/detail/real48_platform.hpp>
 #include <lab48/detail/real48_rounding.hpp>
 #include <lab48/run_time.hpp>
 
@@ -207,79 +206,64 @@ Real48 Exp(Real48 x, SourcePlace where = SourcePlace::Here());
 
 namespace real48_detail {
 
-// The functions' cold side: run-time errors, trivial arguments, wider stages.
-[[gnu::cold, gnu::noinline]] Real48 SlowFunction(Function f, double x, const char* file, unsigned line);
+// The functions' rounded results, out of line: their cores are the library's
+// own double and integer arithmetic, the same bits whatever flags a solution is
+// built with. The argument is inside the function's domain.
+template <Function F>
+double Evaluate(double x);
+extern template double Evaluate<Function::kSin>(double);
+extern template double Evaluate<Function::kCos>(double);
+extern template double Evaluate<Function::kArcTan>(double);
+extern template double Evaluate<Function::kLn>(double);
+extern template double Evaluate<Function::kExp>(double);
+
+[[noreturn, gnu::cold, gnu::noinline]] void FunctionError(Function f, const char* file, unsigned line);
 [[gnu::cold, gnu::noinline]] Real48 SlowSqrt(double x, const char* file, unsigned line);
 
 // The smallest Real48 not below 127 ln 2 (88.0296919311...): the exponential of
 // an argument of this magnitude or more overflows.
 inline constexpr double kExpLimit = Real48::FromBytes({0x87, 0xE3, 0xC7, 0x33, 0x0F, 0x30}).ToDouble();
 
-}  // namespace real48_detail
+// The one wrapper of the five: the domain's run-time errors where the caller
+// stands, then the rounded value.
+template <Function F>
+[[gnu::always_inline]] inline Real48 Standard(Real48 x, const char* file, unsigned line) {
+  const double v = Access::Value(x);
+  if constexpr (F == Function::kLn) {
+    if (!(v > 0)) [[unlikely]] FunctionError(F, file, line);
+  } else if constexpr (F == Function::kExp) {
+    if (!(v < kExpLimit && v > -kExpLimit)) [[unlikely]] FunctionError(F, file, line);
+  }
+  return Access::Make(Evaluate<F>(v));
+}
 
-// Where the platform's C library is not trusted to keep a function's bound
-// (kTrusted), everything is on the cold side.
+}  // namespace real48_detail
 
 [[gnu::always_inline]] inline Real48 Sqrt(Real48 x, SourcePlace where) {
   const double v = real48_detail::Access::Value(x);
-  if constexpr (real48_detail::kTrusted.sqrt) {
-    if (v > 0) [[likely]] {
-      const double s = std::sqrt(v);
-      // No square root of a Real48 is an exact half-way case, and none is near the range's ends.
-      if (real48_detail::IsQuick(s)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(s));
-    }
+  if (v > 0) [[likely]] {
+    // sqrt is correctly rounded by IEEE 754. No square root of a Real48 is an
+    // exact half-way case, and none is near the range's ends.
+    const double s = std::sqrt(v);
+    if (real48_detail::IsQuick(s)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(s));
   }
   return real48_detail::SlowSqrt(v, where.file, where.line);
 }
 
 [[gnu::always_inline]] inline Real48 Sin(Real48 x) {
-  const double v = real48_detail::Access::Value(x);
-  if constexpr (real48_detail::kTrusted.sin) {
-    const double y = std::sin(v);
-    if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
-  }
-  return real48_detail::SlowFunction(real48_detail::Function::kSin, v, __builtin_FILE(), __builtin_LINE());
+  return real48_detail::Standard<real48_detail::Function::kSin>(x, __builtin_FILE(), __builtin_LINE());
 }
-
 [[gnu::always_inline]] inline Real48 Cos(Real48 x) {
-  const double v = real48_detail::Access::Value(x);
-  if constexpr (real48_detail::kTrusted.cos) {
-    const double y = std::cos(v);
-    if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
-  }
-  return real48_detail::SlowFunction(real48_detail::Function::kCos, v, __builtin_FILE(), __builtin_LINE());
+  return real48_detail::Standard<real48_detail::Function::kCos>(x, __builtin_FILE(), __builtin_LINE());
 }
-
 [[gnu::always_inline]] inline Real48 ArcTan(Real48 x) {
-  const double v = real48_detail::Access::Value(x);
-  if constexpr (real48_detail::kTrusted.atan) {
-    const double y = std::atan(v);
-    if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
-  }
-  return real48_detail::SlowFunction(real48_detail::Function::kArcTan, v, __builtin_FILE(), __builtin_LINE());
+  return real48_detail::Standard<real48_detail::Function::kArcTan>(x, __builtin_FILE(), __builtin_LINE());
 }
-
 [[gnu::always_inline]] inline Real48 Ln(Real48 x, SourcePlace where) {
-  const double v = real48_detail::Access::Value(x);
-  if constexpr (real48_detail::kTrusted.log) {
-    if (v > 0) [[likely]] {
-      // ln 1 = 0 is left to the cold side: zero is outside the quick range.
-      const double y = std::log(v);
-      if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
-    }
-  }
-  return real48_detail::SlowFunction(real48_detail::Function::kLn, v, where.file, where.line);
+  return real48_detail::Standard<real48_detail::Function::kLn>(x, where.file, where.line);
 }
-
 [[gnu::always_inline]] inline Real48 Exp(Real48 x, SourcePlace where) {
-  const double v = real48_detail::Access::Value(x);
-  if constexpr (real48_detail::kTrusted.exp) {
-    if (std::fabs(v) < real48_detail::kExpLimit) [[likely]] {
-      const double y = std::exp(v);
-      if (real48_detail::IsQuick<real48_detail::kFunctionUlps>(y)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(y));
-    }
-  }
-  return real48_detail::SlowFunction(real48_detail::Function::kExp, v, where.file, where.line);
+  return real48_detail::Standard<real48_detail::Function::kExp>(x, where.file, where.line);
 }
 
 // Integer part and fractional part (both exact, with the sign of x); truncation

@@ -194,13 +194,8 @@ inline double RoundedProduct(double x, double y) { return Rounded<Operation::kPr
 inline double RoundedQuotient(double x, double y) { return Rounded<Operation::kQuotient>(x, y); }  // y != 0
 double RoundedSqrt(double x);  // x > 0
 
-// The standard functions' common path: the double function of the C library,
-// whose result lies within kFunctionUlps units of the true value where the
-// platform's library is trusted to (kTrusted, <lab48/detail/real48_platform.hpp>),
-// gives the rounding when every value that near rounds alike. All else, the run-time
-// errors, the trivial arguments and the wider stages, is out of line.
+// The standard functions, evaluated in the library (real48_functions.cpp).
 enum class Function { kSin, kCos, kLn, kExp, kArcTan };
-inline constexpr std::uint64_t kFunctionUlps = 4;
 
 }  // namespace real48_detail
 
