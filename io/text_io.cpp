@@ -109,6 +109,14 @@ int LineReader::Next(const SourcePlace& where) {
   return c;
 }
 
+bool LineReader::AtEnd(SourcePlace where) {
+  if (lf_may_follow_ && Peek(where) == '\n') {
+    lf_may_follow_ = false;
+    ++position_;
+  }
+  return Peek(where) == kEnd;
+}
+
 std::size_t LineReader::ReadLine(std::span<char> dest, SourcePlace where) {
   // In UTF-8 the line's first bytes are gathered and then decoded: its first
   // n characters lie in its first kMaxUtf8Size * n bytes.

@@ -20,20 +20,20 @@ using namespace report_lines;
 // the screen too.
 class Report {
  public:
-  Report(TextOutput& file, TextOutput& screen, Edition edition)
-      : file_(file), screen_(screen), on_screen_(edition == Edition::kFileAndScreen) {}
+  Report(TextOutput& file, TextOutput& screen, Edition edition, const SourcePlace& where)
+      : file_(file), screen_(screen), on_screen_(edition == Edition::kFileAndScreen), where_(where) {}
 
   // A block of lines: all to the file first, then the lines shown on the screen.
   template <std::size_t N>
   void Block(const std::array<std::string_view, N>& lines, std::array<bool, N> shown) {
-    file_.WriteLines(lines);
+    file_.WriteLines(lines, where_);
     if (!on_screen_) return;
     std::array<std::string_view, N> on_screen{};
     std::size_t n = 0;
     for (std::size_t i = 0; i < N; ++i) {
       if (shown[i]) on_screen[n++] = lines[i];
     }
-    screen_.WriteLines(std::span(on_screen.data(), n));
+    screen_.WriteLines(std::span(on_screen.data(), n), where_);
   }
   template <std::size_t N>
   void Block(const std::array<std::string_view, N>& lines) {
@@ -46,6 +46,7 @@ class Report {
   TextOutput& file_;
   TextOutput& screen_;
   bool on_screen_;
+  SourcePlace where_;
 };
 
 // Codes 11 to 110 address slots 1 to 100 of the variant's block.
@@ -53,8 +54,10 @@ constexpr bool AddressesSlot(int code) { return code >= 11 && code <= 10 + kBloc
 
 }  // namespace
 
-void CheckResults(const ItemList& items, AnswerList answers, Edition edition) {
-  TextOutput file = TextOutput::Create(kReportName);
+void CheckResults(const ItemList& items, AnswerList answers, Edition edition, SourcePlace where) {
+  // Every failure is reported at the caller's statement: the check is one
+  // statement of the program.
+  TextOutput file = TextOutput::Create(kReportName, where);
   TextOutput screen = TextOutput::StandardOutput();
   // A variant outside the table has no block: every item of it is judged wrong,
   // as is an item whose code addresses no slot.
@@ -63,14 +66,16 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition) {
   const VariantBlock block = variant_known ? TakeVariantBlock(BuildReferenceTable(), variant) : VariantBlock();
   std::int16_t judged = 0, right = 0;
 
-  screen.WriteLines(std::array{kRule38, kAsk.View(), kRule38});
+  screen.WriteLines(std::array{kRule38, kAsk.View(), kRule38}, where);
 
-  LineReader console;
+  // Through the program's one keyboard, so that what ReadLn read ahead is here.
+  Keyboard& keyboard = Keyboard::Standard();
   std::array<char, kSurnameLength> typed{};
-  std::string_view surname(typed.data(), console.ReadLine(typed));
+  std::string_view surname(typed.data(), keyboard.ReadText(typed, where));
+  keyboard.EndLine(where);
   if (surname.empty() && edition == Edition::kFileAndScreen) surname = kNoSurname;
 
-  Report report(file, screen, edition);
+  Report report(file, screen, edition, where);
   LineText student;
   student << kStudent << surname;
   report.Block(std::array{kEquals53, kTitle.View(), kCourse.View(), kLanguage.View(), kEquals54, student.View(),
@@ -85,7 +90,7 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition) {
     // The difference is taken in Real48 arithmetic, and one equal to the
     // tolerance is still right.
     const bool is_right =
-        variant_known && AddressesSlot(code) && !(Abs(block[code - 10] - answers[p]) > Tolerance);
+        variant_known && AddressesSlot(code) && !(Abs(block[code - 10] - Real48Operand(answers[p], where)) > Tolerance);
     LineText line;
     if (is_right) {
       line << kRightHead << IntegerText(item, 2) << kRightTail;
@@ -109,9 +114,9 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition) {
   } else {
     report.Block(std::array{kBlanks50, kIndentedHyphens47, kNotDone.View(), kIndentedHyphens48});
   }
-  file.Close();
+  file.Close(where);
 
-  if (edition == Edition::kFileAndScreen) console.ReadLine({});
+  if (edition == Edition::kFileAndScreen) keyboard.EndLine(where);
 }
 
 }  // namespace lab

@@ -16,6 +16,7 @@
 #include "iconv_cp866.hpp"
 #include "program_runner.hpp"
 #include "report_texts.hpp"
+#include "run_error_text.hpp"
 
 namespace lab {
 namespace {
@@ -41,21 +42,23 @@ struct Outcome {
   std::string screen;
   std::string report;
   bool report_exists;
+  SourcePlace where;  // of the call
 };
 
 Outcome Check(const ItemList& items, const AnswerList& answers, Edition edition, const std::string& input,
               const std::function<void(const TempDirectory&)>& prepare = {}) {
   const TempDirectory dir;
   if (prepare) prepare(dir);
+  const SourcePlace where = SourcePlace::Here();
   const testing::ChildResult r = testing::RunInChild(
       [&] {
         if (::chdir(dir.path().c_str()) != 0) std::_Exit(126);
-        CheckResults(items, answers, edition);
+        CheckResults(items, answers, edition, where);
       },
       input);
   const fs::path report = dir / "rezr.pas";
   const bool exists = fs::is_regular_file(report);
-  return {r.exit_status, r.output, exists ? testing::ReadFile(report) : "", exists};
+  return {r.exit_status, r.output, exists ? testing::ReadFile(report) : "", exists, where};
 }
 
 ItemList Items(std::initializer_list<int> variant_and_codes) {
@@ -230,7 +233,7 @@ TEST(CheckResults, AReportThatCannotBeCreatedEndsTheRunBeforeThePrompt) {
   const Outcome o = Check(Items({1}), Answers({}), Edition::kFileAndScreen, "",
                           [](const TempDirectory& dir) { fs::create_directory(dir / "rezr.pas"); });
   EXPECT_EQ(o.exit_status, 5);
-  EXPECT_TRUE(testing::IsRunErrorMessage(o.screen, 5)) << o.screen;
+  EXPECT_EQ(o.screen, testing::RunErrorText(5, o.where));  // the caller's statement
 }
 
 TEST(CheckResults, AFullDiskEndsTheRunWhereTheReportIsWritten) {
@@ -238,7 +241,7 @@ TEST(CheckResults, AFullDiskEndsTheRunWhereTheReportIsWritten) {
                           [](const TempDirectory& dir) { fs::create_symlink("/dev/full", dir / "rezr.pas"); });
   EXPECT_EQ(o.exit_status, 101);
   ASSERT_TRUE(o.screen.starts_with(Prompt()));
-  EXPECT_TRUE(testing::IsRunErrorMessage(o.screen.substr(Prompt().size()), 101)) << o.screen;
+  EXPECT_EQ(o.screen.substr(Prompt().size()), testing::RunErrorText(101, o.where));
 }
 
 TEST(CheckResults, TheCallersAnswersStayAsTheyWere) {

@@ -9,6 +9,7 @@ set(public
     lab48/data_table.hpp
     lab48/detail/real48_decimal.hpp
     lab48/detail/real48_rounding.hpp
+    lab48/keyboard.hpp
     lab48/lab48.hpp
     lab48/one_based.hpp
     lab48/real48.hpp

@@ -98,6 +98,10 @@ class LineReader {
   std::size_t ReadLine(std::span<char> dest, SourcePlace where = SourcePlace::Here());
   static constexpr std::size_t kMaxCharacters = 64;
 
+  // Whether the input has ended: no line is left, not even an empty one.
+  // Waits, on a terminal, for what comes next.
+  bool AtEnd(SourcePlace where = SourcePlace::Here());
+
  private:
   static constexpr int kEnd = -1;
   int Next(const SourcePlace& where);  // a byte, or kEnd
@@ -110,6 +114,38 @@ class LineReader {
   std::array<char, 512> buffer_{};
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
+};
+
+// The keyboard: standard input read a line at a time, as the course's Read and
+// ReadLn read it, by the kit's ReadLn and Read and by CheckResults alike. There
+// is one, for the process has one standard input: what one of them read ahead
+// from a pipe, the next one finds, so that nothing typed is lost between them.
+class Keyboard {
+ public:
+  static Keyboard& Standard();
+  explicit Keyboard(LineReader reader) : reader_(reader) {}
+
+  // The course's strings hold at most 255 characters; a longer line is cut.
+  static constexpr std::size_t kLineLength = 255;
+
+  // Up to dest.size() characters of the current line from where reading
+  // stopped, a new line read when none is begun; the line's end is left for
+  // ReadLn. At the end of the input nothing, which is no error.
+  std::size_t ReadText(std::span<char> dest, SourcePlace where);
+  // The next number's text: blanks, tabs and line ends skipped, then up to the
+  // next blank, tab or line end. The end of the input is run-time error 100.
+  std::string_view NumberText(SourcePlace where);
+  // Ends the current line, or skips the next one when none is begun.
+  void EndLine(SourcePlace where);
+
+ private:
+  bool BeginLine(const SourcePlace& where);  // false at the end of the input
+
+  LineReader reader_;
+  std::array<char, kLineLength> line_{};
+  std::size_t size_ = 0;
+  std::size_t position_ = 0;
+  bool begun_ = false;  // a line is read and its end not yet passed
 };
 
 }  // namespace lab

@@ -7,6 +7,7 @@
 //   DataTable, SliceArray, FillArray ...................... lab48/data_table.hpp
 //   DataArray, LoadDataFile, DataFileName ................. lab48/data_file.hpp
 //   Write, WriteLn ........................................ lab48/screen.hpp
+//   Read, ReadLn .......................................... lab48/keyboard.hpp
 //   ItemList, Items, AnswerList, CheckResults ............. lab48/check_results.hpp
 //   StartProgram, RunError ................................ lab48/run_time.hpp
 #pragma once
@@ -15,6 +16,7 @@
 #include <lab48/cp866.hpp>
 #include <lab48/data_file.hpp>
 #include <lab48/data_table.hpp>
+#include <lab48/keyboard.hpp>
 #include <lab48/one_based.hpp>
 #include <lab48/real48.hpp>
 #include <lab48/run_time.hpp>

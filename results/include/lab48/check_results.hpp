@@ -75,7 +75,10 @@ static_assert(Tolerance.ToBytes() == Real48::Bytes{0x7A, 0x71, 0x3D, 0x0A, 0xD7,
 
 // Asks for the surname, judges each item and writes the report; the answers
 // are the check's own copy. Any failing file or console operation ends the
-// program; "rezr.pas" is created before anything is shown.
-void CheckResults(const ItemList& items, AnswerList answers, Edition edition);
+// program with the run-time error of the statement that called; "rezr.pas" is
+// created before anything is shown. The surname is read through the keyboard
+// of ReadLn and Read (lab48/keyboard.hpp).
+void CheckResults(const ItemList& items, AnswerList answers, Edition edition,
+                  SourcePlace where = SourcePlace::Here());
 
 }  // namespace lab

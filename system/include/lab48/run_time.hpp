@@ -25,6 +25,7 @@ enum RunErrorCode : int {
   kAccessDenied = 5,
   kBadHandle = 9,  // a standard input or output that is not there
   kReadPastEnd = 100,
+  kInvalidNumericFormat = 106,  // a number read from the keyboard that is not one
   kWriteFailed = 101,
   kDivisionByZero = 200,
   kRangeCheck = 201,  // an index outside an array, a slice outside its table

@@ -1,0 +1,147 @@
+#include <lab48/keyboard.hpp>
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include <lab48/text_io.hpp>
+
+namespace lab {
+
+namespace {
+
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// An integer's digits, with an optional sign; empty when there are none, or
+// when the magnitude is beyond 64 bits.
+struct Whole {
+  bool negative;
+  std::uint64_t magnitude;
+};
+std::optional<Whole> ParseWhole(std::string_view text) {
+  Whole n{false, 0};
+  std::size_t i = 0;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) n.negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+    if (n.magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+    n.magnitude = n.magnitude * 10 + digit;
+  }
+  return n;
+}
+
+template <class I>
+bool Store(const Whole& n, void* target) {
+  using Limits = std::numeric_limits<I>;
+  I value = 0;
+  if (n.negative) {
+    if constexpr (!Limits::is_signed) {
+      if (n.magnitude != 0) return false;
+    } else {
+      // The most negative value's magnitude is one more than the largest.
+      if (n.magnitude > static_cast<std::uint64_t>(Limits::max()) + 1) return false;
+      value = static_cast<I>(0 - static_cast<std::make_unsigned_t<I>>(n.magnitude));
+    }
+  } else {
+    if (n.magnitude > static_cast<std::uint64_t>(Limits::max())) return false;
+    value = static_cast<I>(n.magnitude);
+  }
+  *static_cast<I*>(target) = value;
+  return true;
+}
+
+bool StoreInteger(const KeyboardItem& item, const Whole& n) {
+  const bool is_signed = item.Which() == KeyboardItem::Kind::kSigned;
+  switch (item.Size()) {
+    case 1:
+      return is_signed ? Store<std::int8_t>(n, item.Target()) : Store<std::uint8_t>(n, item.Target());
+    case 2:
+      return is_signed ? Store<std::int16_t>(n, item.Target()) : Store<std::uint16_t>(n, item.Target());
+    case 4:
+      return is_signed ? Store<std::int32_t>(n, item.Target()) : Store<std::uint32_t>(n, item.Target());
+    default:
+      return is_signed ? Store<std::int64_t>(n, item.Target()) : Store<std::uint64_t>(n, item.Target());
+  }
+}
+
+void ReadItem(Keyboard& keyboard, const KeyboardItem& item, const SourcePlace& where) {
+  switch (item.Which()) {
+    case KeyboardItem::Kind::kNone:
+      return;
+    case KeyboardItem::Kind::kText: {
+      std::array<char, Keyboard::kLineLength> text;
+      const std::size_t size = keyboard.ReadText(text, where);
+      static_cast<std::string*>(item.Target())->assign(text.data(), size);
+      return;
+    }
+    case KeyboardItem::Kind::kReal: {
+      const std::optional<Real48> x = Real48::FromDecimal(keyboard.NumberText(where));
+      if (!x) RunError(kInvalidNumericFormat, where);
+      *static_cast<Real48*>(item.Target()) = *x;
+      return;
+    }
+    case KeyboardItem::Kind::kSigned:
+    case KeyboardItem::Kind::kUnsigned: {
+      const std::optional<Whole> n = ParseWhole(keyboard.NumberText(where));
+      if (!n || !StoreInteger(item, *n)) RunError(kInvalidNumericFormat, where);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+Keyboard& Keyboard::Standard() {
+  static Keyboard keyboard{LineReader()};
+  return keyboard;
+}
+
+bool Keyboard::BeginLine(const SourcePlace& where) {
+  if (begun_) return true;
+  if (reader_.AtEnd(where)) return false;
+  size_ = reader_.ReadLine(line_, where);
+  position_ = 0;
+  begun_ = true;
+  return true;
+}
+
+std::size_t Keyboard::ReadText(std::span<char> dest, SourcePlace where) {
+  if (!BeginLine(where)) return 0;
+  std::size_t taken = 0;
+  while (taken < dest.size() && position_ < size_) dest[taken++] = line_[position_++];
+  return taken;
+}
+
+std::string_view Keyboard::NumberText(SourcePlace where) {
+  for (;;) {
+    if (!BeginLine(where)) RunError(kReadPastEnd, where);
+    while (position_ < size_ && IsBlank(line_[position_])) ++position_;
+    if (position_ < size_) break;
+    begun_ = false;  // a line end, skipped as a blank is
+  }
+  const std::size_t start = position_;
+  while (position_ < size_ && !IsBlank(line_[position_])) ++position_;
+  return {line_.data() + start, position_ - start};
+}
+
+void Keyboard::EndLine(SourcePlace where) {
+  if (!begun_ && !BeginLine(where)) return;
+  begun_ = false;
+}
+
+void Read(KeyboardItem a, KeyboardItem b, KeyboardItem c, KeyboardItem d, KeyboardItem e, KeyboardItem f,
+          KeyboardItem g, KeyboardItem h, KeyboardItem i, KeyboardItem j, SourcePlace where) {
+  Keyboard& keyboard = Keyboard::Standard();
+  for (const KeyboardItem& item : {a, b, c, d, e, f, g, h, i, j}) ReadItem(keyboard, item, where);
+}
+
+void ReadLn(KeyboardItem a, KeyboardItem b, KeyboardItem c, KeyboardItem d, KeyboardItem e, KeyboardItem f,
+            KeyboardItem g, KeyboardItem h, KeyboardItem i, KeyboardItem j, SourcePlace where) {
+  Read(a, b, c, d, e, f, g, h, i, j, where);
+  Keyboard::Standard().EndLine(where);
+}
+
+}  // namespace lab
