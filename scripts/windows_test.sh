@@ -60,7 +60,7 @@ package() {
     return 1
   fi
   grep -qa '^  130  Ctrl-C' "$kit/README.txt"
-  local wine=(env WINEPREFIX="$src/build/mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY= wine)
+  local wine=("$src/scripts/wine.sh" "$src/build/mingw/wineprefix")
   # The first run's standard input is a pipe, which lab_b reads to its end:
   # lab_a, the last, finds no surname.
   (cd "$kit" && printf 'Ivanov\r\n\r\n' | "${wine[@]}" cmd /c run-main-job.cmd >"$out/main-job.txt")
