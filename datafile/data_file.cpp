@@ -20,7 +20,7 @@ DataFileName::DataFileName(std::uint16_t nc, std::uint16_t kc) {
 }
 
 DataFileName::DataFileName(std::string_view nc_text, std::string_view kc_text, SourcePlace where) {
-  if (!Compose(nc_text, kc_text)) RunError(kPathNotFound, where);
+  if (!Compose(nc_text, kc_text)) RunError(RunErrorCode::kPathNotFound, where);
 }
 
 // The one rule of the name. The file must lie in the current directory: no
@@ -35,7 +35,7 @@ bool DataFileName::Compose(std::string_view nc_text, std::string_view kc_text) {
 }
 
 void LoadDataFile(std::uint16_t nc, std::uint16_t kc, DataArray& dest, SourcePlace where) {
-  if (kc > DataArray::kSize) RunError(kRangeCheck, where);
+  if (kc > DataArray::kSize) RunError(RunErrorCode::kRangeCheck, where);
   RecordFile file = RecordFile::Open(DataFileName(nc, kc).c_str(), where);
   for (int i = 1; i <= kc; ++i) dest[i] = file.Read(where);
   file.Close(where);

@@ -63,7 +63,7 @@ Real48 RecordFile::Read(SourcePlace where) {
     while (filled_ < kRecordSize) {
       const os::IoResult got = os::ReadSome(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
       if (got.error != 0) OsRunError(got.error, IoDirection::kRead, where);
-      if (got.bytes == 0) RunError(kReadPastEnd, where);
+      if (got.bytes == 0) RunError(RunErrorCode::kReadPastEnd, where);
       filled_ += got.bytes;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <lab48/leading_digits.hpp>
 #include <lab48/text_io.hpp>
 
 namespace lab {

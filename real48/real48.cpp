@@ -89,7 +89,7 @@ Real48 Real48::FromExtended(long double x, SourcePlace where) {
 }
 
 Real48 real48_detail::SlowSqrt(double x, const char* file, unsigned line) {
-  if (x < 0) RunError(kInvalidFloatOperation, {file, line});
+  if (x < 0) RunError(RunErrorCode::kInvalidFloatOperation, {file, line});
   if (x == 0) return Real48();
   return Pack(real48_detail::RoundedSqrt(x), {file, line});
 }
@@ -115,7 +115,7 @@ Real48 Frac(Real48 x) {
 
 std::int32_t Trunc(Real48 x, SourcePlace where) {
   const double v = Access::Value(x);
-  if (!(std::fabs(v) < 2147483648.0)) RunError(kInvalidFloatOperation, where);
+  if (!(std::fabs(v) < 2147483648.0)) RunError(RunErrorCode::kInvalidFloatOperation, where);
   return static_cast<std::int32_t>(v);
 }
 
@@ -124,7 +124,7 @@ std::int32_t Round(Real48 x, SourcePlace where) {
   // and below 1/2 it truncates to 0 whatever its rounding.
   const double v = Access::Value(x);
   const double r = Truncated(v < 0 ? v - 0.5 : v + 0.5);
-  if (!(std::fabs(r) < 2147483648.0)) RunError(kInvalidFloatOperation, where);
+  if (!(std::fabs(r) < 2147483648.0)) RunError(RunErrorCode::kInvalidFloatOperation, where);
   return static_cast<std::int32_t>(r);
 }
 

@@ -478,7 +478,7 @@ double EvaluateFrom(Function f, double x, int first_stage) {
 }
 
 [[noreturn]] void FunctionError(Function f, const char* file, unsigned line) {
-  RunError(f == Function::kLn ? kInvalidFloatOperation : kFloatOverflow, {file, line});
+  RunError(f == Function::kLn ? RunErrorCode::kInvalidFloatOperation : RunErrorCode::kFloatOverflow, {file, line});
 }
 
 }  // namespace lab::real48_detail

@@ -4,6 +4,7 @@
 #include <functional>
 #include <random>
 
+#include <lab48/error_location.hpp>
 #include <lab48/real48.hpp>
 #include <lab48/run_time.hpp>
 

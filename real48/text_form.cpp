@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <lab48/leading_digits.hpp>
+
 namespace lab {
 
 namespace {

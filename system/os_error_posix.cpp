@@ -12,6 +12,7 @@ namespace lab {
 namespace {
 
 using os_error::AnyDirection;
+using enum RunErrorCode;
 
 // Every error listed on purpose; one that is not keeps its own number.
 constexpr os_error::Row kOsErrors[] = {

@@ -9,14 +9,21 @@
 
 namespace lab::os_error {
 
-struct Row {
-  int error;
-  int read;   // the code of a failed read
-  int write;  // of a failed write, cut or close
-  int other;  // of a failed open
+// A code the table gives: a run-time error's, or the system's own number kept.
+struct Code {
+  constexpr Code(RunErrorCode code) : value(static_cast<int>(code)) {}
+  constexpr Code(int own) : value(own) {}
+  int value;
 };
 
-constexpr Row AnyDirection(int error, int code) { return {error, code, code, code}; }
+struct Row {
+  int error;
+  Code read;   // the code of a failed read
+  Code write;  // of a failed write, cut or close
+  Code other;  // of a failed open
+};
+
+constexpr Row AnyDirection(int error, Code code) { return {error, code, code, code}; }
 
 // The code of `error` in `direction`; an error the table does not list keeps
 // its own number.
@@ -25,11 +32,11 @@ constexpr int Lookup(std::span<const Row> table, int error, IoDirection directio
     if (row.error != error) continue;
     switch (direction) {
       case IoDirection::kRead:
-        return row.read;
+        return row.read.value;
       case IoDirection::kWrite:
-        return row.write;
+        return row.write.value;
       case IoDirection::kOther:
-        return row.other;
+        return row.other.value;
     }
   }
   return error;

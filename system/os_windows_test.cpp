@@ -11,8 +11,12 @@
 #include <filesystem>
 #include <string>
 
+#include "os_error_table.hpp"
+
 namespace lab {
 namespace {
+
+using enum RunErrorCode;
 
 namespace fs = std::filesystem;
 
@@ -32,7 +36,7 @@ TEST_F(WindowsDescriptor, FailedOpensGiveTheClassicCodes) {
   const struct {
     std::string name;
     os::OpenMode mode;
-    int code;
+    os_error::Code code;
   } cases[] = {
       {Path("missing.isx"), os::OpenMode::kReadWrite, kFileNotFound},
       {Path("missing\\rezr.pas"), os::OpenMode::kWrite, kPathNotFound},
@@ -42,7 +46,7 @@ TEST_F(WindowsDescriptor, FailedOpensGiveTheClassicCodes) {
   for (const auto& c : cases) {
     const os::OpenResult opened = os::Open(c.name.c_str(), c.mode);
     EXPECT_EQ(opened.fd, -1) << c.name;
-    EXPECT_EQ(OsErrorCode(opened.error, IoDirection::kOther), c.code) << c.name;
+    EXPECT_EQ(OsErrorCode(opened.error, IoDirection::kOther), c.code.value) << c.name;
   }
 }
 
@@ -104,15 +108,15 @@ TEST_F(WindowsDescriptor, AMissingStandardHandleIsError9) {
   ASSERT_NE(::SetStdHandle(STD_OUTPUT_HANDLE, INVALID_HANDLE_VALUE), 0);
   const int written = os::WriteAll(os::kStandardOutput, "x", 1).error;
   ::SetStdHandle(STD_OUTPUT_HANDLE, output);
-  EXPECT_EQ(OsErrorCode(read, IoDirection::kRead), kBadHandle);
-  EXPECT_EQ(OsErrorCode(written, IoDirection::kWrite), kBadHandle);
+  EXPECT_EQ(OsErrorCode(read, IoDirection::kRead), static_cast<int>(kBadHandle));
+  EXPECT_EQ(OsErrorCode(written, IoDirection::kWrite), static_cast<int>(kBadHandle));
 }
 
 TEST(WindowsErrorCodes, MapToTheCodesTheSystemReports) {
   const struct {
     int error;
     IoDirection direction;
-    int code;
+    os_error::Code code;
   } cases[] = {
       {ERROR_FILE_NOT_FOUND, IoDirection::kOther, kFileNotFound},
       {ERROR_PATH_NOT_FOUND, IoDirection::kOther, kPathNotFound},
@@ -130,7 +134,7 @@ TEST(WindowsErrorCodes, MapToTheCodesTheSystemReports) {
       {ERROR_WRITE_FAULT, IoDirection::kWrite, kWriteFailed},
       {ERROR_IO_DEVICE, IoDirection::kOther, kAccessDenied},
   };
-  for (const auto& c : cases) EXPECT_EQ(OsErrorCode(c.error, c.direction), c.code) << c.error;
+  for (const auto& c : cases) EXPECT_EQ(OsErrorCode(c.error, c.direction), c.code.value) << c.error;
 }
 
 TEST(WindowsFileNames, RefuseWhatANameCannotHold) {

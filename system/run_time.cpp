@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <lab48/error_location.hpp>
 #include <lab48/os.hpp>
 #include <lab48/os_error.hpp>
 
@@ -73,7 +74,7 @@ void RunError(int code, SourcePlace where) { RunErrorAt(code, ErrorLocation(wher
 // came from the program's own statement, so its streams are written out as
 // for any run-time error.
 void os::IntegerDivisionByZero(std::uintptr_t offset) {
-  RunErrorAt(kDivisionByZero, static_cast<std::uint32_t>(offset));
+  RunErrorAt(static_cast<int>(RunErrorCode::kDivisionByZero), static_cast<std::uint32_t>(offset));
 }
 
 void StartProgram(SourcePlace where) {

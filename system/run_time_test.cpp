@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <lab48/error_location.hpp>
 #include <lab48/os_error.hpp>
 #include <lab48/run_time.hpp>
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include <lab48/error_location.hpp>
 #include <lab48/run_time.hpp>
 
 #include "lab_b_data_files.hpp"

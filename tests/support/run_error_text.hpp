@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include <lab48/error_location.hpp>
 #include <lab48/run_time.hpp>
 
 namespace lab::testing {

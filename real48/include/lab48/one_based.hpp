@@ -10,6 +10,8 @@
 
 namespace lab {
 
+namespace one_based_detail {
+
 // The index of a OneBased element. Converting to it records where the
 // conversion happens, so that an index outside the array names the caller's
 // statement. Any integer is an index, kept whole, so that one too large for an
@@ -27,6 +29,8 @@ struct OneBasedIndex {
   SourcePlace where{};
 };
 
+}  // namespace one_based_detail
+
 // An index outside 1 .. N is run-time error 201 (range check) at the statement
 // that indexed, in every build.
 template <class T, int N>
@@ -34,8 +38,8 @@ class OneBased {
  public:
   static constexpr int kSize = N;
 
-  constexpr T& operator[](OneBasedIndex i) { return items_[Offset(i)]; }
-  constexpr const T& operator[](OneBasedIndex i) const { return items_[Offset(i)]; }
+  constexpr T& operator[](one_based_detail::OneBasedIndex i) { return items_[Offset(i)]; }
+  constexpr const T& operator[](one_based_detail::OneBasedIndex i) const { return items_[Offset(i)]; }
 
   // Elements 1 to N in order, so that `for (Real48 v : x)` reads every one.
   constexpr T* begin() { return items_.data(); }
@@ -48,10 +52,10 @@ class OneBased {
   std::array<T, static_cast<std::size_t>(N)> items_{};  // public so that lists can be aggregates
 
  private:
-  static constexpr std::size_t Offset(const OneBasedIndex& i) {
+  static constexpr std::size_t Offset(const one_based_detail::OneBasedIndex& i) {
     // One unsigned comparison covers both ends.
     const std::uint64_t offset = i.value - 1u;
-    if (offset >= static_cast<std::uint64_t>(N)) [[unlikely]] RunError(kRangeCheck, i.where);
+    if (offset >= static_cast<std::uint64_t>(N)) [[unlikely]] RunError(RunErrorCode::kRangeCheck, i.where);
     return static_cast<std::size_t>(offset);
   }
 };

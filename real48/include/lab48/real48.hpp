@@ -96,7 +96,7 @@ class Real48 {
   static constexpr std::optional<Real48> FromDecimal(std::string_view text, SourcePlace where = SourcePlace::Here()) {
     const real48_detail::Decimal d = real48_detail::ParseDecimal(text);
     if (d.status == real48_detail::DecimalStatus::kNotDecimal) return std::nullopt;
-    if (d.status == real48_detail::DecimalStatus::kTooLarge) RunError(kFloatOverflow, where);
+    if (d.status == real48_detail::DecimalStatus::kTooLarge) RunError(RunErrorCode::kFloatOverflow, where);
     return Real48(real48_detail::Raw{}, d.value);
   }
 
@@ -155,7 +155,7 @@ struct Access {
 
 // Finishes an operation on a rounded result: stops the program on overflow.
 inline Real48 Pack(double rounded, const SourcePlace& where) {
-  if (rounded == kOverflow) [[unlikely]] RunError(kFloatOverflow, where);
+  if (rounded == kOverflow) [[unlikely]] RunError(RunErrorCode::kFloatOverflow, where);
   return Access::Make(rounded);
 }
 
@@ -181,7 +181,7 @@ inline Real48 Pack(double rounded, const SourcePlace& where) {
 
 [[gnu::always_inline]] inline Real48 operator/(Real48 a, Real48Operand b) {
   using real48_detail::Operation;
-  if (b.value.value_ == 0) [[unlikely]] RunError(kDivisionByZero, b.where);
+  if (b.value.value_ == 0) [[unlikely]] RunError(RunErrorCode::kDivisionByZero, b.where);
   return Real48(real48_detail::Raw{},
                 real48_detail::Rounded<Operation::kQuotient>(a.value_, b.value.value_, b.where.file, b.where.line));
 }

@@ -13,6 +13,12 @@
 
 namespace lab {
 
+class FieldText;
+
+namespace text_form_detail {
+FieldText IntegerDigits(bool negative, std::uint64_t magnitude, int width);
+}  // namespace text_form_detail
+
 // A number's text (at most 52 characters: 39 integer digits, sign, point and 11
 // decimals) and the width of the field it is written in.
 class FieldText {
@@ -25,13 +31,16 @@ class FieldText {
   // The whole field, for tests and tools.
   std::string ToString() const { return std::string(Padding(), ' ').append(Number()); }
 
+  friend FieldText FixedText(Real48 x, int width, int decimals);
+  friend FieldText text_form_detail::IntegerDigits(bool negative, std::uint64_t magnitude, int width);
+
+ private:
   void Push(char c) {
     assert(size_ < kCapacity);
     chars_[size_++] = c;
   }
   void SetWidth(int width) { width_ = width > 0 ? static_cast<std::size_t>(width) : 0; }
 
- private:
   std::array<char, kCapacity> chars_{};
   std::size_t size_ = 0;
   std::size_t width_ = 0;
@@ -42,10 +51,6 @@ class FieldText {
 // last printed place; at most 11 significant digits are printed, the rest as 0.
 FieldText FixedText(Real48 x, int width, int decimals);
 
-namespace text_form_detail {
-FieldText IntegerDigits(bool negative, std::uint64_t magnitude, int width);
-}  // namespace text_form_detail
-
 // Decimal form of n, with "-" for a negative n: any integer of up to 64 bits,
 // signed or not, printed whole (the integers that mix with a Real48).
 template <real48_detail::Integer I>
@@ -55,14 +60,5 @@ FieldText IntegerText(I n, int width) {
   if (negative) magnitude = std::uint64_t{0} - magnitude;  // whole for the most negative one too
   return text_form_detail::IntegerDigits(negative, magnitude, width);
 }
-
-// The first twelve significant decimal digits of |x| (truncated) as an integer
-// D with 10^11 <= D < 10^12, and the exponent E with 10^E <= |x| < 10^(E+1).
-// For zero, D = 0 and E = 0.
-struct LeadingDigits {
-  std::uint64_t digits;
-  int exponent;
-};
-LeadingDigits TwelveDigits(Real48 x);
 
 }  // namespace lab

@@ -16,9 +16,9 @@ struct SourcePlace {
   }
 };
 
-// Run-time error codes spoken by the programs (operating-system errors are mapped
-// to the classic ones, see os_error.hpp).
-enum RunErrorCode : int {
+// Run-time error codes spoken by the programs (operating-system errors are
+// mapped to the classic ones).
+enum class RunErrorCode : int {
   kFileNotFound = 2,
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
@@ -33,13 +33,29 @@ enum RunErrorCode : int {
   kInvalidFloatOperation = 207,
 };
 
+// The codes' names of version 1.1, where they stood in lab itself.
+[[deprecated("write RunErrorCode::kFileNotFound")]] inline constexpr RunErrorCode kFileNotFound = RunErrorCode::kFileNotFound;
+[[deprecated("write RunErrorCode::kPathNotFound")]] inline constexpr RunErrorCode kPathNotFound = RunErrorCode::kPathNotFound;
+[[deprecated("write RunErrorCode::kTooManyOpenFiles")]] inline constexpr RunErrorCode kTooManyOpenFiles = RunErrorCode::kTooManyOpenFiles;
+[[deprecated("write RunErrorCode::kAccessDenied")]] inline constexpr RunErrorCode kAccessDenied = RunErrorCode::kAccessDenied;
+[[deprecated("write RunErrorCode::kBadHandle")]] inline constexpr RunErrorCode kBadHandle = RunErrorCode::kBadHandle;
+[[deprecated("write RunErrorCode::kReadPastEnd")]] inline constexpr RunErrorCode kReadPastEnd = RunErrorCode::kReadPastEnd;
+[[deprecated("write RunErrorCode::kWriteFailed")]] inline constexpr RunErrorCode kWriteFailed = RunErrorCode::kWriteFailed;
+[[deprecated("write RunErrorCode::kDivisionByZero")]] inline constexpr RunErrorCode kDivisionByZero = RunErrorCode::kDivisionByZero;
+[[deprecated("write RunErrorCode::kRangeCheck")]] inline constexpr RunErrorCode kRangeCheck = RunErrorCode::kRangeCheck;
+[[deprecated("write RunErrorCode::kFloatOverflow")]] inline constexpr RunErrorCode kFloatOverflow = RunErrorCode::kFloatOverflow;
+[[deprecated("write RunErrorCode::kInvalidFloatOperation")]] inline constexpr RunErrorCode kInvalidFloatOperation = RunErrorCode::kInvalidFloatOperation;
+
 // Ends the program: writes "Runtime error NNN at SSSS:OOOO." and CR LF to standard
 // output and exits with status `code`. The location names the failing statement,
-// taken from `where`: SSSS is a 16-bit checksum of its source file's name (see
-// ErrorLocation) and OOOO its line number in hexadecimal. The system's console
-// output is never buffered; what the program's own streams still hold is
-// written out before the message (see FlushStreams).
+// taken from `where`: SSSS is a 16-bit checksum of its source file's name
+// without the folder and OOOO its line number in hexadecimal. The system's
+// console output is never buffered; what the program's own streams still hold
+// is written out before the message (see FlushStreams).
 [[noreturn]] void RunError(int code, SourcePlace where = SourcePlace::Here());
+[[noreturn]] inline void RunError(RunErrorCode code, SourcePlace where = SourcePlace::Here()) {
+  RunError(static_cast<int>(code), where);
+}
 
 // Writes out what the program's own streams hold for standard output: the C
 // stream stdout (and std::cout with it, synchronised as it is by default), and
@@ -48,9 +64,6 @@ enum RunErrorCode : int {
 // their text and its keep their order. False when stdout's write failed, with
 // errno telling why.
 bool FlushStreams();
-
-// The location digits RunError prints for `where`, as SSSS * 65536 + OOOO.
-std::uint32_t ErrorLocation(const SourcePlace& where);
 
 // What each program does first. Closed standard descriptors are reserved on
 // /dev/null (see os::ReserveStandardDescriptors), so that no file of the program
