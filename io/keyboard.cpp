@@ -78,7 +78,7 @@ void ReadItem(Keyboard& keyboard, const KeyboardItem& item, const SourcePlace& w
       return;
     }
     case KeyboardItem::Kind::kReal: {
-      const std::optional<Real48> x = Real48::FromDecimal(keyboard.NumberText(where));
+      const std::optional<Real48> x = Real48::FromDecimal(keyboard.NumberText(where), where);
       if (!x) RunError(kInvalidNumericFormat, where);
       *static_cast<Real48*>(item.Target()) = *x;
       return;

@@ -105,13 +105,13 @@ TEST(Read, ALongLineIsCutAt255Characters) {
 }
 
 // Each failure is a run-time error at the statement that read.
-TEST(ReadLn, ANumberThatCannotBeReadIs106AndTheEndOfTheInput100) {
+TEST(ReadLn, ANumberThatCannotBeReadIs106ATooLargeReal205AndTheEndOfTheInput100) {
   const struct {
     const char* input;
     int kind;  // 0 a Real48, 1 an int16, 2 an unsigned, 3 two ints
     int code;
   } cases[] = {
-      {"abc\n", 0, 106},   {"1.5.2\n", 0, 106},     {"12x\n", 0, 106}, {"1e39\n", 0, 106},
+      {"abc\n", 0, 106},   {"1.5.2\n", 0, 106},     {"12x\n", 0, 106}, {"1e39\n", 0, 205},
       {"2.5\n", 1, 106},   {"32768\n", 1, 106},     {"-32769\n", 1, 106}, {"+\n", 1, 106},
       {"-1\n", 2, 106},    {"99999999999999999999\n", 2, 106},
       {"", 0, 100},        {"\n\n  \n", 1, 100},    {"5", 3, 100}, {"\x1a" "5\n", 1, 100},

@@ -11,9 +11,9 @@
 // line when it needs one; ReadLn does the same and then passes the end of the
 // line, skipping whatever is left of it. A number is looked for past blanks,
 // tabs and line ends, and ends at the next blank, tab or line end: one that
-// cannot be read into its variable (not a number, or out of its range) is
-// run-time error 106, the end of the input before it run-time error 100, at
-// the statement that read. A text takes the rest of the current line as code
+// cannot be read into its variable (not a number, or an integer out of its
+// range) is run-time error 106, a real too large for a Real48 205, and the end
+// of the input before it run-time error 100, at the statement that read. A text takes the rest of the current line as code
 // page 866 bytes, at most 255 characters (a longer line is cut); at the end of
 // the input it is empty, which is no error. On a UTF-8 terminal what is typed
 // is read as UTF-8, elsewhere as code page 866, as the surname is.
