@@ -23,6 +23,7 @@
 #include <optional>
 #include <string_view>
 
+#include <lab48/detail/real48_contract.hpp>
 #include <lab48/detail/real48_decimal.hpp>
 #include <lab48/detail/real48_rounding.hpp>
 #include <lab48/run_time.hpp>

@@ -13,6 +13,8 @@
 #include <limits>
 #include <type_traits>
 
+#include <lab48/detail/real48_contract.hpp>
+
 namespace lab {
 
 class Real48;
