@@ -7,6 +7,7 @@ set(public
     lab48/cp866.hpp
     lab48/data_file.hpp
     lab48/data_table.hpp
+    lab48/detail/real48_contract.hpp
     lab48/detail/real48_decimal.hpp
     lab48/detail/real48_rounding.hpp
     lab48/keyboard.hpp

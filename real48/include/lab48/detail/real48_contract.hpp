@@ -7,7 +7,8 @@
 // result an addition takes.
 #pragma once
 
-#include <cfloat>
+// FLT_EVAL_METHOD as the compiler predefines it: <cfloat> would bring its
+// macros into every solution.
 
 #if defined(__FAST_MATH__) || defined(_M_FP_FAST)
 #error "lab48: Real48 needs exact IEEE double arithmetic: build without -ffast-math, -Ofast or /fp:fast (-O2 or -O3 are fine)"
@@ -17,6 +18,6 @@
 #error "lab48: Real48 needs exact IEEE double arithmetic: build without -fassociative-math (or -funsafe-math-optimizations)"
 #elif defined(__RECIPROCAL_MATH__)
 #error "lab48: Real48 needs exact IEEE double arithmetic: build without -freciprocal-math (or -funsafe-math-optimizations)"
-#elif !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+#elif defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0
 #error "lab48: Real48 needs double arithmetic in double precision (FLT_EVAL_METHOD 0); on 32-bit x86 build with -msse2 -mfpmath=sse, as x87 rounds each operation twice"
 #endif
