@@ -79,14 +79,14 @@ void ReadItem(Keyboard& keyboard, const KeyboardItem& item, const SourcePlace& w
     }
     case KeyboardItem::Kind::kReal: {
       const std::optional<Real48> x = Real48::FromDecimal(keyboard.NumberText(where), where);
-      if (!x) RunError(kInvalidNumericFormat, where);
+      if (!x) RunError(RunErrorCode::kInvalidNumericFormat, where);
       *static_cast<Real48*>(item.Target()) = *x;
       return;
     }
     case KeyboardItem::Kind::kSigned:
     case KeyboardItem::Kind::kUnsigned: {
       const std::optional<Whole> n = ParseWhole(keyboard.NumberText(where));
-      if (!n || !StoreInteger(item, *n)) RunError(kInvalidNumericFormat, where);
+      if (!n || !StoreInteger(item, *n)) RunError(RunErrorCode::kInvalidNumericFormat, where);
       return;
     }
   }
@@ -117,7 +117,7 @@ std::size_t Keyboard::ReadText(std::span<char> dest, SourcePlace where) {
 
 std::string_view Keyboard::NumberText(SourcePlace where) {
   for (;;) {
-    if (!BeginLine(where)) RunError(kReadPastEnd, where);
+    if (!BeginLine(where)) RunError(RunErrorCode::kReadPastEnd, where);
     while (position_ < size_ && IsBlank(line_[position_])) ++position_;
     if (position_ < size_) break;
     begun_ = false;  // a line end, skipped as a blank is
