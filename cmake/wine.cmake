@@ -2,9 +2,6 @@
 # settings; a runner is that script and the prefix it runs in, as the mingw
 # preset's emulator is.
 find_program(LAB_WINE wine)
-if(NOT LAB_WINE)
-  message(FATAL_ERROR "lab48: the Windows programs' tests run under wine, which is not installed")
-endif()
 
 # lab_wine_prefix_test(<fixture> <runner...>): a test that makes the runner's
 # prefix (or brings it up to date) and waits until wine is done with it, once,

@@ -22,8 +22,9 @@ mingw() {
   ctest --preset mingw
 }
 
+# The default preset's end-to-end tests, run against the Windows programs.
 end_to_end() {
-  cmake --preset wine >/dev/null
+  cmake --preset default >/dev/null
   cmake --build --preset wine
   ctest --preset wine
 }
