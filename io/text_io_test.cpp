@@ -50,6 +50,30 @@ TEST_F(TextOutputTest, WritesLinesEndedByCrLfAndReplacesAnOldFile) {
   EXPECT_EQ(Contents(path), "first\r\nn=  7|  0.50\r\nlast\r\n");
 }
 
+// A line longer than LineText holds is cut at kCapacity, whatever puts it
+// together; the sanitizers see any write past the buffer.
+TEST(LineText, ALongerLineIsCutAtItsCapacity) {
+  static_assert(LineText::kCapacity == 256);
+  for (const std::size_t length : {std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{100000}}) {
+    const std::string text(length, 'x');
+    const std::string_view expected = std::string_view(text).substr(0, std::min(length, LineText::kCapacity));
+    LineText whole;
+    whole << text;
+    EXPECT_EQ(whole.View(), expected) << length;
+    LineText in_two;
+    in_two << std::string_view(text).substr(0, length / 2) << std::string_view(text).substr(length / 2);
+    EXPECT_EQ(in_two.View(), expected) << length;
+    // A field as wide as the line: its blanks count, then the number.
+    LineText field;
+    field << IntegerText(7, static_cast<int>(length));
+    const std::string padded = std::string(length - 1, ' ') + "7";
+    EXPECT_EQ(field.View(), std::string_view(padded).substr(0, std::min(length, LineText::kCapacity))) << length;
+    LineText after;
+    after << text << "tail" << FixedText(0.5_r48, 6, 2);
+    EXPECT_EQ(after.View(), std::string_view(text + "tail  0.50").substr(0, LineText::kCapacity)) << length;
+  }
+}
+
 TEST_F(TextOutputTest, FailuresEndTheProgramWithTheirCodes) {
   fs::create_directories(dir_ / "a_directory");
   const struct {

@@ -8,6 +8,7 @@
 // so that their output and this keep their order.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <span>
@@ -22,18 +23,20 @@ namespace lab {
 enum class ConsoleCoding;
 
 // One line put together from texts and numbers, before it is written whole.
+// It holds at most kCapacity characters: what goes beyond is cut, as the
+// course's strings cut what does not fit them, and never written past the end.
 class LineText {
  public:
   static constexpr std::size_t kCapacity = 256;
 
   LineText& operator<<(std::string_view text) {
-    assert(text.size() <= kCapacity - size_);
-    for (const char c : text) chars_[size_++] = c;
+    const std::size_t kept = std::min(text.size(), kCapacity - size_);
+    for (std::size_t i = 0; i < kept; ++i) chars_[size_++] = text[i];
     return *this;
   }
   LineText& operator<<(const FieldText& field) {
-    assert(field.Padding() <= kCapacity - size_);
-    for (std::size_t i = 0; i < field.Padding(); ++i) chars_[size_++] = ' ';
+    const std::size_t blanks = std::min(field.Padding(), kCapacity - size_);
+    for (std::size_t i = 0; i < blanks; ++i) chars_[size_++] = ' ';
     return *this << field.Number();
   }
   std::string_view View() const { return {chars_.data(), size_}; }
