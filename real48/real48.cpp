@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "real48_double_double.hpp"
+
 namespace lab {
 
 using real48_detail::Access;
@@ -13,27 +15,6 @@ using real48_detail::SumRest;
 namespace real48_detail {
 
 namespace {
-
-// b c - p exactly, for p = fl(b c): a fused multiply-add where the processor
-// has one (the compiler says so), else Dekker's product of halves of 26 and 27
-// bits, exact in double arithmetic. No Real48 operand comes near double
-// underflow or overflow, so both are exact and give the same bits.
-double ProductError(double b, double c, double p) {
-#if defined(__FMA__) || defined(__aarch64__) || defined(__ARM_FEATURE_FMA)
-  return std::fma(b, c, -p);
-#else
-  constexpr double kSplit = 0x1p27 + 1;
-  const auto split = [](double v, double& hi, double& lo) {
-    const double scaled = kSplit * v;
-    hi = scaled - (scaled - v);
-    lo = v - hi;
-  };
-  double bh, bl, ch, cl;
-  split(b, bh, bl);
-  split(c, ch, cl);
-  return ((bh * ch - p) + bh * cl + bl * ch) + bl * cl;
-#endif
-}
 
 // The sign of a - b c where fl(b c) lies within a few units of a (a quotient's
 // or a root's check): a - fl(b c) is then exact (Sterbenz), and the rest is one

@@ -25,10 +25,12 @@
 // Rounding errors of a double operation are written d (|d| <= 2^-53 relatively).
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 #include <lab48/real48.hpp>
 
 #include "real48_big.hpp"
+#include "real48_double_double.hpp"
 #include "real48_stages.hpp"
 #include "real48_tables.hpp"
 
@@ -46,12 +48,16 @@ double NearestInteger(double x) {
   return (x + kShifter) - kShifter;
 }
 
-// c[0] + z c[1] + ... + z^(N-1) c[N-1], in Horner's order.
+// c[0] + z c[1] + ... + z^(N-1) c[N-1], in Horner's order, unrolled.
+template <std::size_t N, std::size_t... I>
+[[gnu::always_inline]] inline double HornerSteps(const double (&c)[N], double z, std::index_sequence<I...>) {
+  double p = c[N - 1];
+  ((p = c[N - 2 - I] + z * p), ...);
+  return p;
+}
 template <std::size_t N>
 [[gnu::always_inline]] inline double Horner(const double (&c)[N], double z) {
-  double p = c[N - 1];
-  for (std::size_t i = N - 1; i-- > 0;) p = c[i] + z * p;
-  return p;
+  return HornerSteps(c, z, std::make_index_sequence<N - 1>{});
 }
 
 double Magnitude(double x) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~kSignBit); }
@@ -78,7 +84,7 @@ constexpr double kTiny = 0x1p-20;
 // errs by about d r^2/2 < 2^-68.
 // y = hi + (lo + hi p) 2^(n>>6): the inner sum errs below 2^-60 relatively, the
 // last addition by half a unit, the reduction by 2^-60.4: in all below 0.6 units.
-double ExpCore(double x) {  // |x| <= 89
+[[gnu::always_inline]] inline double ExpCore(double x) {  // |x| <= 89
   const double nd = NearestInteger(x * t::kExpInvC);
   const auto n = static_cast<std::int64_t>(nd);
   const double r = (x - nd * t::kExpC1) - nd * t::kExpC2;
@@ -104,7 +110,7 @@ double ExpCore(double x) {  // |x| <= 89
 // below 1.1 units.
 constexpr double kNearOne = 0x1p-6;
 
-double LnCore(double x) {  // x > 0, x != 1
+[[gnu::always_inline]] inline double LnCore(double x) {  // x > 0, x != 1
   const double r0 = x - 1;
   if (Magnitude(r0) < kNearOne) {
     const double r = r0;
@@ -137,7 +143,7 @@ double LnCore(double x) {  // x > 0, x != 1
 // For |x| >= 16: pi/2 - arctan w, w = 1/|x| (one rounding), |w| <= 2^-4, the
 // series to w^15: remainder below w^17/17 < 2^-72; errors below 2^-56
 // absolutely against a result above 1.5, and half a unit: below 0.6 units.
-double ArcTanCore(double x) {  // |x| >= 2^-20
+[[gnu::always_inline]] inline double ArcTanCore(double x) {  // |x| >= 2^-20
   const double a = Magnitude(x);
   double y;
   if (a < 0x1p-7) {
@@ -191,7 +197,7 @@ struct Reduction {
 };
 
 // The reduction of a = |x| >= 2^-20; quadrant -1 where the core must give way.
-Reduction ReduceCore(double a) {
+[[gnu::always_inline]] inline Reduction ReduceCore(double a) {
   if (a < kPiOver4) return {a, 0, 0};
   if (a < kCodyWaiteLimit) {
     const double kd = NearestInteger(a * t::kTwoOverPi);
@@ -214,13 +220,13 @@ Reduction ReduceCore(double a) {
   return out;
 }
 
-double SinOfReduced(double rh, double rl) {
+[[gnu::always_inline]] inline double SinOfReduced(double rh, double rl) {
   const double z = rh * rh;
   const double s = Horner(t::kSinSeries, z);
   return rh + (rl * (1 - 0.5 * z) + rh * z * s);
 }
 
-double CosOfReduced(double rh, double rl) {
+[[gnu::always_inline]] inline double CosOfReduced(double rh, double rl) {
   const double z = rh * rh;
   const double h = 0.5 * z;
   const double w = 1 - h;
@@ -229,7 +235,7 @@ double CosOfReduced(double rh, double rl) {
 }
 
 // sin of |x| when quadrant_shift is 0, cos when 1; the sign of sine is x's.
-double SinCosCore(double x, int quadrant_shift, bool& declined) {
+[[gnu::always_inline]] inline double SinCosCore(double x, int quadrant_shift, bool& declined) {
   const Reduction r = ReduceCore(Magnitude(x));
   if (r.quadrant < 0) {
     declined = true;
@@ -239,6 +245,154 @@ double SinCosCore(double x, int quadrant_shift, bool& declined) {
   double y = (q & 1) != 0 ? CosOfReduced(r.hi, r.lo) : SinOfReduced(r.hi, r.lo);
   if ((q & 2) != 0) y = -y;
   return quadrant_shift == 0 && x < 0 ? -y : y;
+}
+
+// --- The second stage: double-double ---------------------------------------------
+//
+// The same reductions carried to about 2^-100, with Taylor series long enough
+// that their remainders lie below 2^-100 too, in double-double arithmetic (each
+// operation off by a few units of 2^-104, relatively to its operands). Each
+// evaluation gives v = hi + lo and a bound E on |v - f(x)|, taken some 2^4
+// above what the steps add up to; DecidePair then rounds when no 40-bit
+// half-way point lies within E of v. The stage leaves undecided about one call
+// in 2^40 / 2^96 of those it sees (more for logarithms very near 1, whose bound
+// is absolute), and they go on to the last stage.
+using Pair = DoubleDouble;
+
+// The pairs' polynomial c[0] + z c[1] + ... to the term M - 1: the terms from
+// InPairs on, each below 2^-47 of the polynomial's value, in double arithmetic,
+// the others in pairs.
+template <std::size_t InPairs, std::size_t M, std::size_t N>
+Pair HornerPairs(const t::DoublePair (&c)[N], Pair z) {
+  static_assert(InPairs < M && M <= N);
+  double tail = c[M - 1].hi;
+  for (std::size_t i = M - 1; i-- > InPairs;) tail = c[i].hi + z.hi * tail;
+  Pair p{tail, 0};
+  for (std::size_t i = InPairs; i-- > 0;) p = Add(Mul(p, z), Pair{c[i].hi, c[i].lo});
+  return p;
+}
+
+// e^x for |x| <= 90 (ln 2/64's three parts leave n 2^-160 out; e^r - 1 to r^12,
+// remainder below 2^-130): within 2^-100 relatively.
+Pair ExpPair(double x) {
+  const double nd = NearestInteger(x * t::kExpInvC);
+  const auto n = static_cast<std::int64_t>(nd);
+  const Pair b = TwoProduct(nd, t::kExpC2);
+  const Pair s = TwoSum(x - nd * t::kExpC1, -b.hi);
+  const Pair r = FastTwoSum(s.hi, s.lo - (b.lo + nd * t::kExpC3));
+  const Pair em1 = Add(r, Mul(Mul(r, r), HornerPairs<4, 11>(t::kExpSeries2, r)));
+  const t::DoublePair& c = t::kExp2[n & 63];
+  const Pair y = Add(Pair{c.hi, c.lo}, Mul(Pair{c.hi, c.lo}, em1));
+  const double scale = Pow2(static_cast<int>(n >> 6));
+  return {y.hi * scale, y.lo * scale};
+}
+
+// ln x = e ln 2 + y0 + ln(1 + t), x = 2^e m, m in [3/4, 3/2), y0 the core's ln m,
+// t = m e^-y0 - 1 (|t| < 2^-49, to 2^-99), ln(1 + t) = t - t^2/2 (remainder
+// below 2^-147); e ln 2 in three parts (the first times e exact, the second's
+// product exact). Within 2^-98 absolutely, and 2^-101 of e ln 2 + y0.
+// Near 1 (|x - 1| < 2^-6), ln(1 + r) for the exact r = x - 1 by its series to
+// r^18 (remainder below 2^-108 |r|): within 2^-98 relatively.
+Pair LnPair(double x, double& bound) {
+  const double r = x - 1;
+  if (Magnitude(r) < kNearOne) {
+    const Pair y = Add(Pair{r, 0}, Mul(TwoProduct(r, r), HornerPairs<8, 17>(t::kLnSeries2, Pair{r, 0})));
+    bound = 0x1p-98 * Magnitude(y.hi);
+    return y;
+  }
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  int e = static_cast<int>(bits >> 52) - 1023;
+  double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52));
+  if (m >= 1.5) {
+    m *= 0.5;
+    ++e;
+  }
+  const double y0 = m == 1 ? 0 : LnCore(m);
+  const Pair tt = Add(Mul(ExpPair(-y0), m), -1.0);
+  const Pair l = Add(tt, -0.5 * tt.hi * tt.hi);
+  const double ed = e;
+  Pair y = Add(TwoSum(ed * t::kLn2.hi, y0), TwoProduct(ed, t::kLn2.lo));
+  y = Add(Add(y, l), ed * t::kLn2Rest);
+  bound = 0x1p-94 + 0x1p-97 * Magnitude(y.hi);
+  return y;
+}
+
+// sin or cos of |x| >= 2^-20 by quadrant; r to 2^-102 absolutely (Cody and Waite
+// with pi/2 in four parts, every product but the last exact) or 2^-105
+// relatively (the exact reduction); the series to r^27 and r^28, remainders
+// below 2^-102. Within 2^-98 absolutely.
+Pair SinCosPair(double x, int quadrant_shift) {
+  const double a = Magnitude(x);
+  Pair r{a, 0};
+  int q = 0;
+  if (a >= kPiOver4 && a < kCodyWaiteLimit) {
+    const double kd = NearestInteger(a * t::kTwoOverPi);
+    const Pair s = TwoSum(a - kd * t::kPio2A, -(kd * t::kPio2B));
+    const Pair c = TwoProduct(kd, t::kPio2C);
+    r = Add(s, Pair{-c.hi, -(c.lo + kd * t::kPio2D)});
+    q = static_cast<int>(static_cast<std::int64_t>(kd) & 3);
+  } else if (a >= kCodyWaiteLimit) {
+    const Reduced reduced = ReduceQuadrant(a);
+    BigToPair(BigMul(reduced.fraction, BigFromLimbs(t::kBigPiOver2, t::kBigPiOver2Exponent)), r.hi, r.lo);
+    q = reduced.quadrant;
+  }
+  q = (q + quadrant_shift) & 3;
+  const Pair z = Mul(r, r);
+  Pair y;
+  if ((q & 1) != 0) {
+    y = Add(Add(Mul(z, -0.5), 1.0), Mul(Mul(z, z), HornerPairs<6, 13>(t::kCosSeries2, z)));
+  } else {
+    y = Add(r, Mul(Mul(r, z), HornerPairs<7, 13>(t::kSinSeries2, z)));
+  }
+  if ((q & 2) != 0) y = {-y.hi, -y.lo};
+  if (quadrant_shift == 0 && x < 0) y = {-y.hi, -y.lo};
+  return y;
+}
+
+// arctan x for |x| >= 2^-20, by the core's three ranges: the series to x^15
+// below 2^-7 and to t^15 after the table's centre (remainders below 2^-102
+// relatively), to w^25 for w = 1/|x| from 16 on (below 2^-108). Within 2^-98
+// relatively.
+Pair ArcTanPair(double x) {
+  const double a = Magnitude(x);
+  Pair y;
+  if (a < 0x1p-7) {
+    const Pair z = TwoProduct(a, a);
+    y = Add(Pair{a, 0}, Mul(Mul(z, a), HornerPairs<3, 7>(t::kArcTanSeries2, z)));
+  } else if (a < 16) {
+    constexpr int kKept = 47;
+    const std::uint64_t centre_bits =
+        (std::bit_cast<std::uint64_t>(a) + (std::uint64_t{1} << (kKept - 1))) & ~((std::uint64_t{1} << kKept) - 1);
+    const double c = std::bit_cast<double>(centre_bits);
+    const auto index = static_cast<std::size_t>((centre_bits >> kKept) - (std::uint64_t{1023 - 7} << 5));
+    const Pair s = Div(Pair{a - c, 0}, TwoSum(1, a * c));
+    const Pair z = Mul(s, s);
+    const Pair at = Add(s, Mul(Mul(s, z), HornerPairs<3, 7>(t::kArcTanSeries2, z)));
+    y = Add(Pair{t::kArcTanC[index].hi, t::kArcTanC[index].lo}, at);
+  } else {
+    const Pair w = Div(Pair{1, 0}, Pair{a, 0});
+    const Pair z = Mul(w, w);
+    const Pair at = Add(w, Mul(Mul(w, z), HornerPairs<8, 12>(t::kArcTanSeries2, z)));
+    y = Add(Add(Pair{t::kPiOver2.hi, t::kPiOver2.lo}, t::kPiOver2Rest), Pair{-at.hi, -at.lo});
+  }
+  if (x < 0) y = {-y.hi, -y.lo};
+  return y;
+}
+
+// The rounding of a true value within `bound` of v = hi + lo, when no 40-bit
+// half-way point lies that near: v's distance to the one nearest hi is (d -
+// 2^12) ulp(hi) + lo for hi's dropped bits d, exact but for one rounding. Near a
+// power of two the nearest half-way point is farther still.
+bool DecidePair(Pair v, double bound, double& rounded) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v.hi);
+  const std::uint64_t magnitude = bits & ~kSignBit;
+  if (magnitude < kMinBits || magnitude >= kLimitBits) return false;
+  const double ulp = Pow2(static_cast<int>(magnitude >> 52) - 1023 - 52);
+  const auto dropped = static_cast<std::int64_t>(bits & kDroppedMask);
+  const double distance = static_cast<double>(dropped - static_cast<std::int64_t>(kHalf)) * ulp + v.lo;
+  if (!(Magnitude(distance) > bound * (1 + 0x1p-40))) return false;
+  rounded = RoundTo40(v.hi, SignOf(v.lo));
+  return true;
 }
 
 // --- The last stage ---------------------------------------------------------------
@@ -387,6 +541,19 @@ bool Decide(const Big& v, int precision, double& rounded) {
 
 // The last stage: f(x) in integer arithmetic, and whether its interval test
 // decided; undecided, the stage's own rounding.
+bool SecondStage(Function f, double x, double& rounded) {
+  Pair v{};
+  double bound = 0;
+  switch (f) {
+    case Function::kSin: v = SinCosPair(x, 0); bound = 0x1p-98; break;
+    case Function::kCos: v = SinCosPair(x, 1); bound = 0x1p-98; break;
+    case Function::kArcTan: v = ArcTanPair(x); bound = 0x1p-98 * Magnitude(v.hi); break;
+    case Function::kExp: v = ExpPair(x); bound = 0x1p-96 * Magnitude(v.hi); break;
+    case Function::kLn: v = LnPair(x, bound); break;
+  }
+  return DecidePair(v, bound, rounded);
+}
+
 double LastStage(Function f, double x, bool& decided) {
   Big v;
   int precision = 150;
@@ -419,6 +586,18 @@ CoreResult Core(Function f, double x) {
   return {y, declined};
 }
 
+namespace {
+
+// The stages after the core, out of line.
+[[gnu::noinline]] double Refine(Function f, double x) {
+  double rounded = 0;
+  if (SecondStage(f, x, rounded)) return rounded;
+  bool decided = false;
+  return LastStage(f, x, decided);
+}
+
+}  // namespace
+
 template <Function F>
 double Evaluate(double x) {
   const double a = Magnitude(x);
@@ -447,8 +626,7 @@ double Evaluate(double x) {
     y = ExpCore(x);
   }
   if (!declined && IsQuick<kCoreUlps>(y)) [[likely]] return RoundAway(y);
-  bool decided = false;
-  return LastStage(F, x, decided);
+  return Refine(F, x);
 }
 
 template double Evaluate<Function::kSin>(double);
@@ -463,6 +641,10 @@ bool CoreDecides(Function f, double x) {
 }
 
 double EvaluateFrom(Function f, double x, int first_stage) {
+  if (first_stage == 1) {
+    double rounded = 0;
+    if (SecondStage(f, x, rounded)) return rounded;
+  }
   if (first_stage > 0) {
     bool decided = false;
     return LastStage(f, x, decided);

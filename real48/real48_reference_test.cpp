@@ -265,14 +265,14 @@ int (*MpfrOf(Function f))(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t) {
   return nullptr;
 }
 
-// The last stage is also checked on its own, on a share of the cases, and on
-// every case the core leaves to it; each such call is counted, and none may
-// leave the stage undecided.
+// The later stages are also checked on their own: on every case the core leaves
+// to them, and on a share of the others. The calls that reach each stage are
+// counted; none may leave the last one undecided.
 void CheckFunction(const char* what, Function f, std::uint64_t seed) {
   Operands operands(seed);
-  Mismatches mismatches(what), last_stage(what);
+  Mismatches mismatches(what), second_stage(what), last_stage(what);
   const auto theirs = MpfrOf(f);
-  long reached = 0, undecided = 0, checked = 0;
+  long checked = 0, left_core = 0, reached_last = 0, undecided = 0;
   for (long i = 0; i < kCases; ++i) {
     const double x = operands.Argument(f, i);
     if (std::fabs(x) < 0x1p-20 || (f == Function::kLn && x == 1) || (f == Function::kExp && std::fabs(x) > 89)) {
@@ -282,17 +282,23 @@ void CheckFunction(const char* what, Function f, std::uint64_t seed) {
     Mpfr a(x, 53);
     const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return theirs(rop, a.get(), rnd); });
     mismatches.Check(real48_detail::EvaluateFrom(f, x, 0), expected, x);
-    const bool reaches = !real48_detail::CoreDecides(f, x);
-    if (reaches || i % 20 == 0) {
-      bool decided = false;
-      last_stage.Check(real48_detail::LastStage(f, x, decided), expected, x);
-      undecided += !decided;
-      reached += reaches;
+    const bool leaves = !real48_detail::CoreDecides(f, x);
+    if (!leaves && i % 20 != 0) continue;
+    left_core += leaves;
+    double second = 0;
+    if (real48_detail::SecondStage(f, x, second)) {
+      second_stage.Check(second, expected, x);
+    } else {
+      reached_last += leaves;
     }
+    bool decided = false;
+    last_stage.Check(real48_detail::LastStage(f, x, decided), expected, x);
+    undecided += !decided;
   }
-  std::printf("%s: %ld of %ld calls reached the last stage, %ld of them undecided there\n", what, reached, checked,
-              undecided);
+  std::printf("%s: of %ld calls %ld left the double core and %ld reached the last stage, %ld undecided there\n", what,
+              checked, left_core, reached_last, undecided);
   EXPECT_EQ(mismatches.count(), 0);
+  EXPECT_EQ(second_stage.count(), 0);
   EXPECT_EQ(last_stage.count(), 0);
   EXPECT_EQ(undecided, 0);
 }

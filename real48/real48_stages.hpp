@@ -18,11 +18,15 @@ struct CoreResult {
 CoreResult Core(Function f, double x);
 bool CoreDecides(Function f, double x);  // whether the quick test takes the core's result
 
+// The second stage alone: whether it decided, and then the rounded value.
+bool SecondStage(Function f, double x, double& rounded);
+
 // The last stage alone; `decided` tells whether its interval test decided.
 double LastStage(Function f, double x, bool& decided);
 
 // The Real48 nearest to f(x) from stage 0 (the public function: the double core,
-// then the last stage) or 1 (the last stage alone). x is a Real48 value inside
+// then the second and the last stage), 1 (the second stage, then the last) or 2
+// (the last stage alone). x is a Real48 value inside
 // the function's domain; for the exponential also beyond Exp's limit (kOverflow
 // above the range, zero below it); from stage 1 on, not a trivial argument.
 double EvaluateFrom(Function f, double x, int first_stage);

@@ -614,11 +614,12 @@ inline constexpr DoublePair kArcTanC[353] = {
 
 inline constexpr DoublePair kPiOver2 = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 
-// sin, cos: pi/2 = kPio2A + kPio2B + kPio2C + (below 2^-120).
+// sin, cos: pi/2 = kPio2A + kPio2B + kPio2C + kPio2D + (below 2^-173).
 inline constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 inline constexpr double kPio2A = 0x1.921fb54400000p+0;
 inline constexpr double kPio2B = 0x1.0b4611a600000p-34;
 inline constexpr double kPio2C = 0x1.3198a2e037073p-69;
+inline constexpr double kPio2D = 0x1.129024e088a68p-123;  // the rest, below 2^-120
 
 // 1/n!, n = 2 .. 6
 inline constexpr double kExpSeries[5] = {
@@ -694,6 +695,96 @@ inline constexpr double kCosSeries[8] = {
     0x1.ae7f3e733b81fp-45,
     -0x1.6827863b97d97p-53,
 };
+
+// 1/n!, n = 2 .. 12, as pairs
+inline constexpr DoublePair kExpSeries2[11] = {
+    {0x1.0000000000000p-1, 0x0.0p+0},
+    {0x1.5555555555555p-3, 0x1.5555555555555p-57},
+    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
+    {0x1.1111111111111p-7, 0x1.1111111111111p-63},
+    {0x1.6c16c16c16c17p-10, -0x1.f49f49f49f49fp-65},
+    {0x1.a01a01a01a01ap-13, 0x1.a01a01a01a01ap-73},
+    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
+    {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
+    {0x1.27e4fb7789f5cp-22, 0x1.cbbc05b4fa99ap-76},
+    {0x1.ae64567f544e4p-26, -0x1.c062e06d1f209p-80},
+    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
+};
+
+// (-1)^n/(2n+1)!, n = 1 .. 13, as pairs
+inline constexpr DoublePair kSinSeries2[13] = {
+    {-0x1.5555555555555p-3, -0x1.5555555555555p-57},
+    {0x1.1111111111111p-7, 0x1.1111111111111p-63},
+    {-0x1.a01a01a01a01ap-13, -0x1.a01a01a01a01ap-73},
+    {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
+    {-0x1.ae64567f544e4p-26, 0x1.c062e06d1f209p-80},
+    {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
+    {-0x1.ae7f3e733b81fp-41, -0x1.1d8656b0ee8cbp-97},
+    {0x1.952c77030ad4ap-49, 0x1.ac981465ddc6cp-103},
+    {-0x1.2f49b46814157p-57, -0x1.2650f61dbdcb4p-112},
+    {0x1.71b8ef6dcf572p-66, -0x1.d043ae40c4647p-120},
+    {-0x1.761b41316381ap-75, 0x1.3423c7d91404fp-130},
+    {0x1.3f3ccdd165fa9p-84, -0x1.58ddadf344487p-139},
+    {-0x1.d1ab1c2dccea3p-94, -0x1.054d0c78aea14p-149},
+};
+
+// (-1)^n/(2n)!, n = 2 .. 14, as pairs
+inline constexpr DoublePair kCosSeries2[13] = {
+    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
+    {-0x1.6c16c16c16c17p-10, 0x1.f49f49f49f49fp-65},
+    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
+    {-0x1.27e4fb7789f5cp-22, -0x1.cbbc05b4fa99ap-76},
+    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
+    {-0x1.93974a8c07c9dp-37, -0x1.05d6f8a2efd1fp-92},
+    {0x1.ae7f3e733b81fp-45, 0x1.1d8656b0ee8cbp-101},
+    {-0x1.6827863b97d97p-53, -0x1.eec01221a8b0bp-107},
+    {0x1.e542ba4020225p-62, 0x1.ea72b4afe3c2fp-120},
+    {-0x1.0ce396db7f853p-70, 0x1.aebcdbd20331cp-124},
+    {0x1.f2cf01972f578p-80, -0x1.9ada5fcc1ab14p-135},
+    {-0x1.88e85fc6a4e5ap-89, 0x1.71c37ebd16540p-143},
+    {0x1.0a18a2635085dp-98, 0x1.b9e2e28e1aa54p-153},
+};
+
+// (-1)^n/(2n+1), n = 1 .. 12, as pairs
+inline constexpr DoublePair kArcTanSeries2[12] = {
+    {-0x1.5555555555555p-2, -0x1.5555555555555p-56},
+    {0x1.999999999999ap-3, -0x1.999999999999ap-57},
+    {-0x1.2492492492492p-3, -0x1.2492492492492p-57},
+    {0x1.c71c71c71c71cp-4, 0x1.c71c71c71c71cp-58},
+    {-0x1.745d1745d1746p-4, 0x1.745d1745d1746p-59},
+    {0x1.3b13b13b13b14p-4, -0x1.3b13b13b13b14p-58},
+    {-0x1.1111111111111p-4, -0x1.1111111111111p-60},
+    {0x1.e1e1e1e1e1e1ep-5, 0x1.e1e1e1e1e1e1ep-61},
+    {-0x1.af286bca1af28p-5, -0x1.af286bca1af28p-59},
+    {0x1.8618618618618p-5, 0x1.8618618618618p-59},
+    {-0x1.642c8590b2164p-5, -0x1.642c8590b2164p-60},
+    {0x1.47ae147ae147bp-5, -0x1.eb851eb851eb8p-61},
+};
+
+// (-1)^(n+1)/n, n = 2 .. 18, as pairs
+inline constexpr DoublePair kLnSeries2[17] = {
+    {-0x1.0000000000000p-1, 0x0.0p+0},
+    {0x1.5555555555555p-2, 0x1.5555555555555p-56},
+    {-0x1.0000000000000p-2, 0x0.0p+0},
+    {0x1.999999999999ap-3, -0x1.999999999999ap-57},
+    {-0x1.5555555555555p-3, -0x1.5555555555555p-57},
+    {0x1.2492492492492p-3, 0x1.2492492492492p-57},
+    {-0x1.0000000000000p-3, 0x0.0p+0},
+    {0x1.c71c71c71c71cp-4, 0x1.c71c71c71c71cp-58},
+    {-0x1.999999999999ap-4, 0x1.999999999999ap-58},
+    {0x1.745d1745d1746p-4, -0x1.745d1745d1746p-59},
+    {-0x1.5555555555555p-4, -0x1.5555555555555p-58},
+    {0x1.3b13b13b13b14p-4, -0x1.3b13b13b13b14p-58},
+    {-0x1.2492492492492p-4, -0x1.2492492492492p-58},
+    {0x1.1111111111111p-4, 0x1.1111111111111p-60},
+    {-0x1.0000000000000p-4, 0x0.0p+0},
+    {0x1.e1e1e1e1e1e1ep-5, 0x1.e1e1e1e1e1e1ep-61},
+    {-0x1.c71c71c71c71cp-5, -0x1.c71c71c71c71cp-59},
+};
+
+inline constexpr double kExpC3 = 0x1.f97b57a079a19p-109;  // ln2/64 = kExpC1 + kExpC2 + kExpC3 + (below 2^-160)
+inline constexpr double kLn2Rest = 0x1.f97b57a079a19p-103;  // ln 2 - kLn2.hi - kLn2.lo
+inline constexpr double kPiOver2Rest = -0x1.f1976b7ed8fbcp-110;  // pi/2 - kPiOver2.hi - kPiOver2.lo
 
 // The integer stage: constants as a fraction in [1/2, 1) of 192 bits, truncated, and
 // an exponent; 2/pi as a fixed-point fraction of 512 bits.

@@ -122,11 +122,12 @@ print()
 p1 = bits(pi / 2, 33)
 p2 = bits(pi / 2 - mpf(p1), 33)
 p3 = float(pi / 2 - mpf(p1) - mpf(p2))
-print("// sin, cos: pi/2 = kPio2A + kPio2B + kPio2C + (below 2^-120).")
+print("// sin, cos: pi/2 = kPio2A + kPio2B + kPio2C + kPio2D + (below 2^-173).")
 print(f"inline constexpr double kTwoOverPi = {hexfloat(2 / pi)};")
 print(f"inline constexpr double kPio2A = {hexfloat(p1)};")
 print(f"inline constexpr double kPio2B = {hexfloat(p2)};")
 print(f"inline constexpr double kPio2C = {hexfloat(p3)};")
+print(f"inline constexpr double kPio2D = {hexfloat(pi / 2 - mpf(p1) - mpf(p2) - mpf(p3))};  // the rest, below 2^-120")
 print()
 
 # --- polynomial coefficients: Taylor series, each coefficient the nearest double
@@ -147,6 +148,25 @@ series("kArcTanSeries", [mpf((-1) ** n) / (2 * n + 1) for n in range(1, 5)], "(-
 series("kArcTanSeriesLarge", [mpf((-1) ** n) / (2 * n + 1) for n in range(1, 8)], "(-1)^n/(2n+1), n = 1 .. 7")
 series("kSinSeries", [mpf((-1) ** n) / fact(2 * n + 1) for n in range(1, 9)], "(-1)^n/(2n+1)!, n = 1 .. 8")
 series("kCosSeries", [mpf((-1) ** n) / fact(2 * n) for n in range(2, 10)], "(-1)^n/(2n)!, n = 2 .. 9")
+
+# --- the double-double stage: coefficients and constants as pairs
+def pair_series(name, values, comment):
+    pairs(name, [split(v) for v in values], comment)
+
+
+pair_series("kExpSeries2", [1 / fact(n) for n in range(2, 13)], "1/n!, n = 2 .. 12, as pairs")
+pair_series("kSinSeries2", [mpf((-1) ** n) / fact(2 * n + 1) for n in range(1, 14)], "(-1)^n/(2n+1)!, n = 1 .. 13, as pairs")
+pair_series("kCosSeries2", [mpf((-1) ** n) / fact(2 * n) for n in range(2, 15)], "(-1)^n/(2n)!, n = 2 .. 14, as pairs")
+pair_series("kArcTanSeries2", [mpf((-1) ** n) / (2 * n + 1) for n in range(1, 13)], "(-1)^n/(2n+1), n = 1 .. 12, as pairs")
+pair_series("kLnSeries2", [mpf((-1) ** (n + 1)) / n for n in range(2, 19)], "(-1)^(n+1)/n, n = 2 .. 18, as pairs")
+c2 = float(c - mpf(c1))
+c3 = float(c - mpf(c1) - mpf(c2))
+print(f"inline constexpr double kExpC3 = {hexfloat(c3)};  // ln2/64 = kExpC1 + kExpC2 + kExpC3 + (below 2^-160)")
+l2lo2 = float(ln2 - mpf(l2hi) - mpf(l2lo))
+print(f"inline constexpr double kLn2Rest = {hexfloat(l2lo2)};  // ln 2 - kLn2.hi - kLn2.lo")
+pio2_3 = split(pi / 2 - mpf(pio2hi) - mpf(pio2lo))
+print(f"inline constexpr double kPiOver2Rest = {hexfloat(pio2_3[0])};  // pi/2 - kPiOver2.hi - kPiOver2.lo")
+print()
 
 # --- the integer stage ---------------------------------------------------------
 print("// The integer stage: constants as a fraction in [1/2, 1) of 192 bits, truncated, and")
