@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
           libclang-rt-14-dev libc-bin groff-base lintian mandoc
+          # The Debian packages: dpkg-buildpackage and debhelper, make for the template's test.
+          dpkg-dev debhelper make
           # The Windows build: the cross compiler, wine to run its programs, GoogleTest's
           # sources to build for it, zip and unzip for its package, tmux for its console.
           g++-mingw-w64-x86-64-posix wine wine64 googletest zip unzip tmux)
