@@ -125,6 +125,7 @@ package)
   # Whatever packages scripts/package.sh left: the programs' and the kit's.
   folder=$1 root=$2
   rm -rf "$root"
+  mkdir -p "$root"
   debs=("$folder"/*.deb)
   [ -e "${debs[0]}" ] || { echo "no package in $folder: bash scripts/package.sh makes it"; exit 77; }
   for deb in "${debs[@]}"; do
@@ -147,6 +148,7 @@ main_job)
   # installed ones: the same screens and reports, seven answers right.
   root=$1 installed=$2 work=$3
   skip_without_package "$root"
+  mkdir -p "$work"
   # One work folder for both, as the road names it.
   bash "$src/scripts/road.sh" "$root/usr/bin" "$work" >"$work.package.txt"
   bash "$src/scripts/road.sh" "$installed" "$work" >"$work.installed.txt"
@@ -159,6 +161,7 @@ bare_configure)
   # is what the package builds.
   work=$1
   rm -rf "$work"
+  mkdir -p "$work"
   cmake -S "$src" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work.txt"
   grep -q "tests not built" "$work.txt" || { echo "no status line on the missing tests"; exit 1; }
   ! [ -e "$work/tests" ] || { echo "the tests' folder was configured"; exit 1; }
