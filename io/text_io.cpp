@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cerrno>
 #include <cstdio>
 
 #include <lab48/console_coding.hpp>
@@ -62,7 +61,9 @@ void TextOutput::WriteParts(std::span<const std::string_view> texts, const Sourc
   EmptyOnce(where);
   // What the program's own streams hold for the screen was written before
   // this, and goes first.
-  if (fd_ == os::kStandardOutput && !FlushStreams()) OsRunError(errno, IoDirection::kWrite, where);
+  if (fd_ == os::kStandardOutput) {
+    if (const int error = FlushStreamsError(); error != 0) OsRunError(error, IoDirection::kWrite, where);
+  }
   std::array<os::IoPart, 2 * kMaxLines> vectors;
   assert(texts.size() <= vectors.size());
   for (std::size_t i = 0; i < texts.size(); ++i) vectors[i] = {const_cast<char*>(texts[i].data()), texts[i].size()};

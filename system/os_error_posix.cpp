@@ -39,6 +39,11 @@ constexpr os_error::Row kOsErrors[] = {
 
 }  // namespace
 
-int OsErrorCode(int error, IoDirection direction) { return os_error::Lookup(kOsErrors, error, direction); }
+static_assert(os_error::CodesFit(kOsErrors));
+
+// An errno value fits: Linux's are below 134.
+int OsErrorCode(int error, IoDirection direction) {
+  return os_error::Lookup(kOsErrors, error, direction).value_or(error);
+}
 
 }  // namespace lab

@@ -2,6 +2,7 @@
 // os_error_windows.cpp), and the look-up both use.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include <lab48/os_error.hpp>
@@ -25,9 +26,20 @@ struct Row {
 
 constexpr Row AnyDirection(int error, Code code) { return {error, code, code, code}; }
 
-// The code of `error` in `direction`; an error the table does not list keeps
-// its own number.
-constexpr int Lookup(std::span<const Row> table, int error, IoDirection direction) {
+// The largest code: an exit status is one byte, and the message has three digits.
+inline constexpr int kMaxCode = 255;
+
+constexpr bool CodesFit(std::span<const Row> table) {
+  for (const Row& row : table) {
+    for (const int code : {row.read, row.write, row.other}) {
+      if (code < 1 || code > kMaxCode) return false;
+    }
+  }
+  return true;
+}
+
+// The code of `error` in `direction`; none for an error the table does not list.
+constexpr std::optional<int> Lookup(std::span<const Row> table, int error, IoDirection direction) {
   for (const Row& row : table) {
     if (row.error != error) continue;
     switch (direction) {
@@ -39,7 +51,7 @@ constexpr int Lookup(std::span<const Row> table, int error, IoDirection directio
         return row.other.value;
     }
   }
-  return error;
+  return std::nullopt;
 }
 
 }  // namespace lab::os_error

@@ -242,6 +242,10 @@ int PrepareProcess() {
   return 0;
 }
 
+void ClearStreamError() { errno = 0; }
+
+int StreamError() { return errno != 0 ? errno : EIO; }
+
 bool IsNameCharacter(char c) { return c != '/' && c != '\0'; }
 
 }  // namespace lab::os

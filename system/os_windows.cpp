@@ -18,8 +18,11 @@
 #undef ReadConsole
 
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace lab::os {
@@ -50,6 +53,98 @@ int LastError() {
   return error == 0 ? ERROR_GEN_FAILURE : static_cast<int>(error);
 }
 
+// The process's handlers of what the system raises, both installed by
+// PrepareProcess: the trap of an integer division by zero, and Ctrl-C and
+// Ctrl-Break.
+
+// The processor's trap of an integer division by zero. Every other exception
+// goes on to whoever handles it (C++ exceptions among them).
+LONG WINAPI OnException(EXCEPTION_POINTERS* exception) {
+  if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_INT_DIVIDE_BY_ZERO) return EXCEPTION_CONTINUE_SEARCH;
+  const auto address = reinterpret_cast<std::uintptr_t>(exception->ExceptionRecord->ExceptionAddress);
+  const auto start = reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(nullptr));
+  IntegerDivisionByZero(address >= start ? address - start : 0);
+}
+
+// Ctrl-C and Ctrl-Break.
+//
+// The control handler runs on a thread of its own, at any moment of the main
+// thread. What it may do then depends on where the main thread is, which the
+// main thread keeps here: the one state the process shares between threads.
+enum class Phase : int {
+  kRunning,   // nothing typed yet, and so no report begun: may end at once
+  kReading,   // in a console read, which the event ends: the read ends the program
+  kTyped,     // a line typed: the report may be under way, and is written whole
+  kEnding,    // the handler ends the process
+};
+
+struct ControlState {
+  std::atomic<Phase> phase{Phase::kRunning};
+  std::atomic<bool> typed{false};
+  std::atomic<bool> interrupted{false};
+};
+
+ControlState& Control() {
+  static ControlState state;
+  return state;
+}
+
+[[noreturn]] void EndInterrupted() {
+  // As a signal ends a POSIX program: nothing more is written.
+  ::TerminateProcess(::GetCurrentProcess(), kInterruptedStatus);
+  std::_Exit(kInterruptedStatus);
+}
+
+BOOL WINAPI OnControlEvent(DWORD event) {
+  // A closed console, a logoff or a shutdown: the system's own way.
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  ControlState& state = Control();
+  state.interrupted = true;
+  Phase running = Phase::kRunning;
+  if (state.phase.compare_exchange_strong(running, Phase::kEnding)) EndInterrupted();
+  // At a prompt the read returns, and the main thread ends the program; with a
+  // line typed it goes on to its next prompt.
+  return TRUE;
+}
+
+// Around a console read: the phase it leaves is kTyped once a line has come.
+bool EnterRead() {
+  ControlState& state = Control();
+  if (state.interrupted) return false;
+  Phase from = state.typed ? Phase::kTyped : Phase::kRunning;
+  if (!state.phase.compare_exchange_strong(from, Phase::kReading)) {
+    // The handler has won the race and is ending the process.
+    ::Sleep(INFINITE);
+  }
+  return true;
+}
+
+void LeaveRead(bool typed) {
+  ControlState& state = Control();
+  if (typed) state.typed = true;
+  state.phase = state.typed ? Phase::kTyped : Phase::kRunning;
+}
+
+// errno values that the C library's streams set, as this layer's codes.
+int WindowsErrorOfErrno(int error) {
+  switch (error) {
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    case EACCES:
+      return ERROR_ACCESS_DENIED;
+    case EPIPE:
+      return ERROR_BROKEN_PIPE;
+    case EBADF:
+      return ERROR_INVALID_HANDLE;
+    case ENOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case EFBIG:
+      return ERROR_HANDLE_DISK_FULL;
+    default:
+      return ERROR_GEN_FAILURE;
+  }
+}
+
 }  // namespace
 
 OpenResult Open(const char* name, OpenMode mode) {
@@ -63,7 +158,13 @@ OpenResult Open(const char* name, OpenMode mode) {
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   // Not inherited by any program this one might start.
   SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-  const HANDLE file = ::CreateFileA(name, wanted, kShare, &attributes, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = ::CreateFileA(name, wanted, kShare, &attributes, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A file that another program has open and lets others only read, as a
+  // viewer does, is still read: the system asks for writing only so that a
+  // file that may not be written is refused.
+  if (file == INVALID_HANDLE_VALUE && mode == OpenMode::kReadWrite && ::GetLastError() == ERROR_SHARING_VIOLATION) {
+    file = ::CreateFileA(name, GENERIC_READ, kShare, &attributes, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
   if (file == INVALID_HANDLE_VALUE) return {-1, LastError()};
   const auto value = reinterpret_cast<std::intptr_t>(file);
   if (value <= kStandardError || value > std::numeric_limits<int>::max()) {
@@ -206,23 +307,30 @@ IoResult ReadConsole(int fd, std::span<char16_t> text) {
   std::array<wchar_t, 512> typed;
   const DWORD wanted = static_cast<DWORD>(text.size() < typed.size() ? text.size() : typed.size());
   DWORD got = 0;
-  if (::ReadConsoleW(handle, typed.data(), wanted, &got, nullptr) == 0) return {0, LastError()};
+  if (!EnterRead()) EndInterrupted();
+  const BOOL read = ::ReadConsoleW(handle, typed.data(), wanted, &got, nullptr);
+  const DWORD error = ::GetLastError();
+  // Ctrl-C and Ctrl-Break end the read with nothing (ERROR_OPERATION_ABORTED;
+  // wine's read gives a plain 0). A console's end of input is a typed Ctrl-Z,
+  // which comes as a character: a read of nothing is never the end.
+  if ((read == 0 && error == ERROR_OPERATION_ABORTED) || (read != 0 && got == 0) || Control().interrupted) {
+    EndInterrupted();
+  }
+  LeaveRead(read != 0);
+  if (read == 0) return {0, error == 0 ? ERROR_GEN_FAILURE : static_cast<int>(error)};
   for (DWORD i = 0; i < got; ++i) text[i] = static_cast<char16_t>(typed[i]);
   return {got, 0};
 }
 
-namespace {
-
-// The processor's trap of an integer division by zero. Every other exception
-// goes on to whoever handles it (C++ exceptions among them).
-LONG WINAPI OnException(EXCEPTION_POINTERS* exception) {
-  if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_INT_DIVIDE_BY_ZERO) return EXCEPTION_CONTINUE_SEARCH;
-  const auto address = reinterpret_cast<std::uintptr_t>(exception->ExceptionRecord->ExceptionAddress);
-  const auto start = reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(nullptr));
-  IntegerDivisionByZero(address >= start ? address - start : 0);
+void ClearStreamError() {
+  errno = 0;
+  _doserrno = 0;
 }
 
-}  // namespace
+int StreamError() {
+  if (_doserrno != 0) return static_cast<int>(_doserrno);
+  return WindowsErrorOfErrno(errno);
+}
 
 int PrepareProcess() {
   if (::AddVectoredExceptionHandler(1, OnException) == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
@@ -230,6 +338,7 @@ int PrepareProcess() {
   for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
     if (::_setmode(fd, _O_BINARY) == -1 && !IsMissing(HandleOf(fd))) return ERROR_INVALID_HANDLE;
   }
+  if (::SetConsoleCtrlHandler(OnControlEvent, TRUE) == 0) return LastError();
   return ReserveStandardDescriptors();
 }
 

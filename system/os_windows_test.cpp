@@ -41,7 +41,7 @@ TEST_F(WindowsDescriptor, FailedOpensGiveTheClassicCodes) {
       {Path("missing.isx"), os::OpenMode::kReadWrite, kFileNotFound},
       {Path("missing\\rezr.pas"), os::OpenMode::kWrite, kPathNotFound},
       {Path("folder"), os::OpenMode::kReplace, kAccessDenied},
-      {Path("a\"b.isx"), os::OpenMode::kReplace, ERROR_INVALID_NAME},
+      {Path("a\"b.isx"), os::OpenMode::kReplace, kPathNotFound},
   };
   for (const auto& c : cases) {
     const os::OpenResult opened = os::Open(c.name.c_str(), c.mode);
@@ -121,18 +121,33 @@ TEST(WindowsErrorCodes, MapToTheCodesTheSystemReports) {
       {ERROR_FILE_NOT_FOUND, IoDirection::kOther, kFileNotFound},
       {ERROR_PATH_NOT_FOUND, IoDirection::kOther, kPathNotFound},
       {ERROR_FILENAME_EXCED_RANGE, IoDirection::kOther, kPathNotFound},
+      {ERROR_INVALID_NAME, IoDirection::kOther, kPathNotFound},
+      {ERROR_CANT_RESOLVE_FILENAME, IoDirection::kOther, kPathNotFound},  // a loop of links, as on Linux
       {ERROR_TOO_MANY_OPEN_FILES, IoDirection::kOther, kTooManyOpenFiles},
       {ERROR_ACCESS_DENIED, IoDirection::kWrite, kAccessDenied},
-      {ERROR_SHARING_VIOLATION, IoDirection::kOther, 32},  // the system's own code
-      {ERROR_INVALID_NAME, IoDirection::kOther, 123},
+      // Held by another program: may not be used now.
+      {ERROR_SHARING_VIOLATION, IoDirection::kOther, kAccessDenied},
+      {ERROR_LOCK_VIOLATION, IoDirection::kRead, kAccessDenied},
+      {ERROR_USER_MAPPED_FILE, IoDirection::kWrite, kAccessDenied},
+      {ERROR_NOT_ENOUGH_MEMORY, IoDirection::kOther, 12},
+      {ERROR_OUTOFMEMORY, IoDirection::kOther, 12},
+      // A broken pipe, as EPIPE on Linux.
+      {ERROR_BROKEN_PIPE, IoDirection::kWrite, 32},
+      {ERROR_NO_DATA, IoDirection::kWrite, 32},
+      {ERROR_PIPE_NOT_CONNECTED, IoDirection::kWrite, 32},
       {ERROR_DISK_FULL, IoDirection::kWrite, kWriteFailed},
       {ERROR_HANDLE_DISK_FULL, IoDirection::kWrite, kWriteFailed},
       {ERROR_INVALID_HANDLE, IoDirection::kRead, kBadHandle},
       {ERROR_INVALID_FUNCTION, IoDirection::kRead, kBadHandle},
-      {ERROR_INVALID_FUNCTION, IoDirection::kOther, ERROR_INVALID_FUNCTION},
       {ERROR_READ_FAULT, IoDirection::kRead, kReadPastEnd},
       {ERROR_WRITE_FAULT, IoDirection::kWrite, kWriteFailed},
       {ERROR_IO_DEVICE, IoDirection::kOther, kAccessDenied},
+      // Without a row: general failure, never the error's own number.
+      {ERROR_INVALID_FUNCTION, IoDirection::kOther, 31},
+      {ERROR_GEN_FAILURE, IoDirection::kWrite, 31},
+      {ERROR_NOT_READY, IoDirection::kRead, 31},
+      {ERROR_TIMEOUT, IoDirection::kWrite, 31},
+      {ERROR_NO_SYSTEM_RESOURCES, IoDirection::kOther, 31},
   };
   for (const auto& c : cases) EXPECT_EQ(OsErrorCode(c.error, c.direction), c.code.value) << c.error;
 }

@@ -20,9 +20,12 @@ namespace run_time_detail {
 
 }  // namespace run_time_detail
 
-bool FlushStreams() {
+bool FlushStreams() { return FlushStreamsError() == 0; }
+
+int FlushStreamsError() {
   if (run_time_detail::FlushCxxStreams) run_time_detail::FlushCxxStreams();
-  return std::fflush(stdout) == 0;
+  os::ClearStreamError();
+  return std::fflush(stdout) == 0 ? 0 : os::StreamError();
 }
 
 std::uint32_t ErrorLocation(const SourcePlace& where) {

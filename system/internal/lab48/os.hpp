@@ -25,6 +25,9 @@ struct IoPart {
   std::size_t iov_len;
 };
 
+// The exit status of a program ended by Ctrl-C: 128 + SIGINT.
+inline constexpr int kInterruptedStatus = 130;
+
 // The standard descriptors, on every platform.
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
@@ -88,8 +91,17 @@ bool IsUtf8Terminal(int fd);
 int WriteConsole(int fd, std::span<const char16_t> text);
 
 // One read of at most text.size() characters typed on a console (IsConsole);
-// `bytes` is the count of characters. Elsewhere it fails.
+// `bytes` is the count of characters, never 0: a read that Ctrl-C or
+// Ctrl-Break ended ends the program with kInterruptedStatus. Elsewhere it fails.
 IoResult ReadConsole(int fd, std::span<char16_t> text);
+
+// The C library's streams (stdout, a solution's own): StreamError is the
+// error of the last failed stream operation since ClearStreamError, as this
+// layer's other calls give theirs: errno on POSIX; on Windows the system's
+// error that the C library met (_doserrno), or errno through a table of its
+// own where it met none, never an errno value taken for a Windows code.
+void ClearStreamError();
+int StreamError();
 
 // Opens /dev/null on each of descriptors 0 to 2 that is closed, in a mode in
 // which every use of it fails (write-only for input, read-only for output), so
@@ -103,7 +115,15 @@ int ReserveStandardDescriptors();
 // processor's trap of an integer division by zero (SIGFPE raised by the
 // instruction on POSIX, EXCEPTION_INT_DIVIDE_BY_ZERO on Windows) caught, to
 // call IntegerDivisionByZero; a SIGFPE sent by another process still ends the
-// program as the signal does.
+// program as the signal does. And on Windows Ctrl-C and Ctrl-Break handled as
+// below.
+//
+// On Windows Ctrl-C and Ctrl-Break end the program with kInterruptedStatus,
+// what a POSIX shell shows after SIGINT, and never while the report is being
+// written: at a console prompt the read ends the program itself (ReadConsole),
+// on the main thread; before any line has been typed the program ends at once,
+// for nothing of a report can have been written; after one, the program goes
+// on to its next prompt, which ends it, or to its end.
 int PrepareProcess();
 
 // Called from the trap's handler with the faulting instruction's offset in

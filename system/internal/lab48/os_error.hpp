@@ -11,9 +11,14 @@ namespace lab {
 enum class IoDirection { kRead, kWrite, kOther };
 
 // The code the system reports for an operating-system error (an errno value;
-// on Windows a system error code) of an operation in `direction`. An error
-// that the table does not list keeps its own number.
+// on Windows a system error code) of an operation in `direction`, at most 255.
+// An error that the table does not list keeps its own number on POSIX, and is
+// 31 (general failure) on Windows, whose own numbers go far beyond a byte.
 int OsErrorCode(int error, IoDirection direction);
+
+// FlushStreams, giving the operating-system error (as os.hpp's calls give
+// theirs) of the write that failed, 0 for none.
+int FlushStreamsError();
 
 // Ends the program with the run-time error of an operating-system error `error`
 // (nonzero) of the statement at `where`: RunError(OsErrorCode(error, direction), where).
