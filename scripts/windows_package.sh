@@ -12,9 +12,9 @@
 #                                           first in build/zip
 #
 # Every time in the zip is the last commit's (SOURCE_DATE_EPOCH, unless it is set
-# already), written as UTC; the programs carry no time stamp of their own
-# (--no-insert-timestamp) and no folder name of the build (-ffile-prefix-map);
-# every entry has a fixed mode and the entries a fixed order.
+# already), written as UTC; the programs carry no time stamp of their own and no
+# folder name of the build (LAB_REPRODUCIBLE); every entry has a fixed mode and
+# the entries a fixed order.
 set -euo pipefail
 shopt -s inherit_errexit  # a failing step inside $( ) stops the script there
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,12 +30,8 @@ build() {  # build <source> <folder>: prints the zip's path
   rm -rf "$folder"
   mkdir -p "$folder"
   folder=$(cd "$folder" && pwd)
-  # The build folder's map comes last, as GCC tries the last given first: it
-  # may lie inside the source folder.
-  cmake -S "$source" -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DLAB_TESTS=OFF \
-        -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$source/= -ffile-prefix-map=$folder/=" \
-        -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp >"$folder/configure.log"
+  # The zip preset: optimised, assertions off, no tests, reproducible.
+  (cd "$source" && cmake --preset zip -B "$folder" >"$folder/configure.log")
   cmake --build "$folder" --parallel "$(nproc)" >"$folder/build.log"
   local version name stage=$folder/stage
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$folder/CMakeCache.txt")

@@ -5,7 +5,9 @@
 # stored in code page 866; Ctrl-C at the surname prompt ends lab_a and lab_b
 # with 130, and an earlier report stays as it was.
 #
-#   windows_console_test.sh <folder of Fillgen.exe, lab_a.exe, lab_b.exe> <environment of wine...>
+#   windows_console_test.sh <folder of Fillgen.exe, lab_a.exe, lab_b.exe> <runner...>
+#
+# The runner runs a Windows program under wine: scripts/wine.sh <prefix>.
 set -euo pipefail
 programs=$(cd "$1" && pwd)
 shift
@@ -15,7 +17,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 for slice in "10 8" "15 8" "6 50" "7 12" "1 10" "11 15" "11 24" "6 49"; do
   # shellcheck disable=SC2086
-  (cd "$work" && env "$@" wine "$programs/Fillgen.exe" $slice >/dev/null)
+  (cd "$work" && "$@" "$programs/Fillgen.exe" $slice >/dev/null)
 done
 printf 'OLD\r\n' >"$work/old.pas"
 
@@ -43,7 +45,7 @@ last_code() {
 fail() { echo "FAIL: $*"; screen; exit 1; }
 
 tmux -L "$socket" new-session -d -s console -x 100 -y 50 -c "$work" \
-  "stty -isig; env $(printf '%q ' "$@") wine cmd"
+  "stty -isig; $(printf '%q ' "$@") cmd"
 wait_for '>$'
 
 # A surname in Cyrillic: shown as typed, and in the report in code page 866.
