@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -150,6 +151,27 @@ TEST(WindowsErrorCodes, MapToTheCodesTheSystemReports) {
       {ERROR_NO_SYSTEM_RESOURCES, IoDirection::kOther, 31},
   };
   for (const auto& c : cases) EXPECT_EQ(OsErrorCode(c.error, c.direction), c.code.value) << c.error;
+}
+
+// A failed flush of a C stream is told in the layer's own codes: the system's
+// error that the C library met, or its errno through a table of its own, never
+// an errno value read as a Windows code (ENOSPC is 28, ERROR_HANDLE_EOF's number).
+TEST(WindowsStreamErrors, AreTheLayersOwnCodes) {
+  const struct {
+    int dos_error;
+    int c_error;
+    int code;
+  } cases[] = {
+      {0, ENOSPC, kWriteFailed}, {0, EACCES, kAccessDenied}, {0, EPIPE, 32},
+      {0, EBADF, kBadHandle},    {0, EILSEQ, 31},           {ERROR_NO_DATA, EINVAL, 32},
+      {ERROR_DISK_FULL, ENOSPC, kWriteFailed},
+  };
+  for (const auto& c : cases) {
+    os::ClearStreamError();
+    _doserrno = static_cast<unsigned long>(c.dos_error);
+    errno = c.c_error;
+    EXPECT_EQ(OsErrorCode(os::StreamError(), IoDirection::kWrite), c.code) << c.dos_error << " " << c.c_error;
+  }
 }
 
 TEST(WindowsFileNames, RefuseWhatANameCannotHold) {
