@@ -166,7 +166,6 @@ TEST(Fillgen, CharactersOnlyWindowsRefusesInANameAreItsAlone) {
 }
 
 TEST(Fillgen, ADirectoryThatMayNotBeWrittenIsAccessDenied) {
-  LAB_SKIP_FOR_FOREIGN_PROGRAMS("needs another user; wine runs only in a prefix of the user's own");
   const TempDirectory dir;
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);

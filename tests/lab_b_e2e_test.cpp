@@ -79,8 +79,6 @@ TEST(LabB, FailuresEndTheRunBeforeThePromptAndLeaveAnEarlierReport) {
        false},
   };
   for (const auto& c : cases) {
-    // wine runs only in a prefix of the user's own: no other user for the Windows programs.
-    if (c.unprivileged && testing::ProgramRunner() != nullptr) continue;
     const TempDirectory dir;
     Prepare(dir);
     c.spoil(dir);

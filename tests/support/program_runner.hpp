@@ -82,8 +82,8 @@ class TempDirectory {
 // unless the environment names a runner, LAB_E2E_RUNNER: a command that is given
 // the program's path and arguments and runs another build's program of that
 // name instead (the Windows build's, under wine). The tests are the same; those
-// of what only POSIX has (another user, file-size limits, closed descriptors)
-// are skipped there.
+// of what only POSIX has (file-size limits, signals, terminals) are skipped
+// there.
 inline const char* ProgramRunner() { return std::getenv("LAB_E2E_RUNNER"); }
 
 // Skips the rest of a test that only POSIX programs can pass, saying why.
@@ -112,7 +112,11 @@ inline const char* ProgramRunner() { return std::getenv("LAB_E2E_RUNNER"); }
     const rlimit limit{*options.file_size_limit, *options.file_size_limit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(124);
   }
-  if (options.unprivileged && ::geteuid() == 0) {
+  // A runner takes the program to the other user itself: wine needs a prefix
+  // of that user's own.
+  if (options.unprivileged && ::geteuid() == 0 && ProgramRunner() != nullptr) {
+    ::setenv("LAB_E2E_UNPRIVILEGED", "1", 1);
+  } else if (options.unprivileged && ::geteuid() == 0) {
     const gid_t nobody_group = 65534;
     const uid_t nobody = 65534;
     if (::setgroups(0, nullptr) != 0 || ::setgid(nobody_group) != 0 || ::setuid(nobody) != 0) std::_Exit(125);
