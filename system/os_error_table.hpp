@@ -31,8 +31,8 @@ inline constexpr int kMaxCode = 255;
 
 constexpr bool CodesFit(std::span<const Row> table) {
   for (const Row& row : table) {
-    for (const int code : {row.read, row.write, row.other}) {
-      if (code < 1 || code > kMaxCode) return false;
+    for (const Code code : {row.read, row.write, row.other}) {
+      if (code.value < 1 || code.value > kMaxCode) return false;
     }
   }
   return true;

@@ -160,7 +160,7 @@ TEST(WindowsStreamErrors, AreTheLayersOwnCodes) {
   const struct {
     int dos_error;
     int c_error;
-    int code;
+    os_error::Code code;
   } cases[] = {
       {0, ENOSPC, kWriteFailed}, {0, EACCES, kAccessDenied}, {0, EPIPE, 32},
       {0, EBADF, kBadHandle},    {0, EILSEQ, 31},           {ERROR_NO_DATA, EINVAL, 32},
@@ -170,7 +170,7 @@ TEST(WindowsStreamErrors, AreTheLayersOwnCodes) {
     os::ClearStreamError();
     _doserrno = static_cast<unsigned long>(c.dos_error);
     errno = c.c_error;
-    EXPECT_EQ(OsErrorCode(os::StreamError(), IoDirection::kWrite), c.code) << c.dos_error << " " << c.c_error;
+    EXPECT_EQ(OsErrorCode(os::StreamError(), IoDirection::kWrite), c.code.value) << c.dos_error << " " << c.c_error;
   }
 }
 
