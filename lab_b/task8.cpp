@@ -49,8 +49,8 @@ Real48 Task8() {
   }
   for (int j = 1; j <= 7; ++j) SortColumn(m, j);
   // The trace in extended precision, rounded to a Real48 once, when stored.
-  long double trace = 0;
-  for (int i = 1; i <= 7; ++i) trace += static_cast<long double>(m[i][i].ToDouble());
+  Extended trace = 0;
+  for (int i = 1; i <= 7; ++i) trace += m[i][i];
   return Real48::FromExtended(trace);
 }
 

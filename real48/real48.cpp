@@ -62,11 +62,16 @@ double RoundedSqrt(double x) {
 
 Real48 Real48::FromDouble(double x, SourcePlace where) { return Pack(RoundTo40(x, 0), where); }
 
-Real48 Real48::FromExtended(long double x, SourcePlace where) {
-  // The nearest double, and the sign of what it misses, which long double holds exactly.
-  const double hi = static_cast<double>(x);
-  const long double rest = x - static_cast<long double>(hi);
-  return Pack(RoundTo40(hi, rest > 0 ? 1 : rest < 0 ? -1 : 0), where);
+Real48 Real48::FromExtended(Extended x, SourcePlace where) {
+  if (x.significand() == 0) return Real48();
+  // 2^top <= |x| < 2^(top + 1): below 2^-128 it is zero, from 2^127 on too large.
+  const int top = x.exponent() + 63;
+  if (top < -128) return Real48();
+  if (top >= 127) RunError(RunErrorCode::kFloatOverflow, where);
+  // The leading 53 bits, exactly, and the sign of what the 11 below them add.
+  const double hi = static_cast<double>(x.significand() >> 11) * real48_detail::Pow2(x.exponent() + 11);
+  const int tail = (x.significand() & 0x7FF) != 0 ? 1 : 0;
+  return Pack(x.negative() ? RoundTo40(-hi, -tail) : RoundTo40(hi, tail), where);
 }
 
 Real48 real48_detail::SlowSqrt(double x, const char* file, unsigned line) {

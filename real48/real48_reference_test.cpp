@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -331,6 +332,34 @@ TEST(Real48AgainstMpfr, Decimals) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// Sums in extended precision, as lab_b's task 8 makes them: 2 to 8 terms of
+// every magnitude and of close ones (ties and cancellation at the 64th bit),
+// each sum rounded to 64 bits, to nearest even, then the result to a Real48 once.
+TEST(Real48AgainstMpfr, ExtendedSumsRoundTwice) {
+  Operands operands(13);
+  Mismatches mismatches("extended");
+  for (long i = 0; i < kCases / 10; ++i) {
+    const int terms = operands.Between(2, 8);
+    const int e = operands.Between(20, 230);
+    Extended sum;
+    Mpfr exact(64);
+    mpfr_set_zero(exact.get(), 1);
+    double first = 0;
+    for (int t = 0; t < terms; ++t) {
+      const double x = i % 2 == 0 ? operands.Make(operands.Between(1, 250))
+                                  : operands.Make(operands.Between(std::max(1, e - 70), e + 24));
+      if (t == 0) first = x;
+      sum += Real48::FromDouble(x);
+      Mpfr term(x, 53);
+      mpfr_add(exact.get(), exact.get(), term.get(), MPFR_RNDN);
+    }
+    const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_set(rop, exact.get(), rnd); });
+    if (expected == kOverflow) continue;
+    mismatches.Check(Real48::FromExtended(sum).ToDouble(), expected, first, static_cast<double>(terms));
+  }
+  EXPECT_EQ(mismatches.count(), 0);
 }
 
 TEST(Real48AgainstMpfr, PiIsTheNearestValue) {

@@ -359,14 +359,61 @@ TEST(Real48Arithmetic, EachRoundingPathIsReached) {
 }
 
 TEST(Real48Encoding, ExtendedValuesRoundOnce) {
+  const auto R = [](double v) { return FromDoubleExact(v); };
   // 1 + 2^-40 - 2^-60 is below half-way; through a double it would be a tie.
-  EXPECT_EQ(Real48::FromExtended(1.0L + 0x1p-40L - 0x1p-60L).ToDouble(), 1.0);
-  EXPECT_EQ(Real48::FromExtended(1.0L + 0x1p-40L + 0x1p-60L).ToDouble(), 1 + 0x1p-39);
-  EXPECT_EQ(Real48::FromExtended(1.0L + 0x1p-40L).ToDouble(), 1 + 0x1p-39);
-  EXPECT_EQ(Real48::FromExtended(-(1.0L + 0x1p-40L)).ToDouble(), -(1 + 0x1p-39));
-  EXPECT_EQ(Real48::FromExtended(0x1p-128L - 0x1p-190L), Real48());
-  EXPECT_EQ(testing::RunInChild([] { (void)Real48::FromExtended(0x1p127L); }).exit_status, 205);
+  EXPECT_EQ(Real48::FromExtended(Extended(1) + R(0x1p-40) - R(0x1p-60)).ToDouble(), 1.0);
+  EXPECT_EQ(Real48::FromExtended(Extended(1) + R(0x1p-40) + R(0x1p-60)).ToDouble(), 1 + 0x1p-39);
+  EXPECT_EQ(Real48::FromExtended(Extended(1) + R(0x1p-40)).ToDouble(), 1 + 0x1p-39);
+  EXPECT_EQ(Real48::FromExtended(-(Extended(1) + R(0x1p-40))).ToDouble(), -(1 + 0x1p-39));
+  // A sum is rounded to 64 bits first: 2^-104 below the tie is lost there, as
+  // in the 10-byte type, and the tie then goes away from zero.
+  EXPECT_EQ(Real48::FromExtended(Extended(1) + R(0x1p-40) - R(0x1p-104)).ToDouble(), 1 + 0x1p-39);
+  EXPECT_EQ(Real48::FromExtended(Extended(R(0x1p-127)) - R(0x1.0000000002p-128)), Real48());  // below 2^-128
+  EXPECT_EQ(Real48::FromExtended(Extended(R(0x1p-127)) - R(0x1p-128)).ToDouble(), 0x1p-128);
+  EXPECT_EQ(Real48::FromExtended(Extended(R(0x1.fffffffffep126)) - R(0x1p80)).ToDouble(), 0x1.fffffffffep126);
+  const Extended top = R(0x1.fffffffffep126);
+  EXPECT_EQ(testing::RunInChild([&] { (void)Real48::FromExtended(top + R(0x1p86)); }).exit_status, 205);  // rounds up
+  EXPECT_EQ(testing::RunInChild([&] { (void)Real48::FromExtended(top + top); }).exit_status, 205);
 }
+
+// The sums of the extended type: to nearest on 64 bits, ties to even, each
+// case with the bits it must give.
+TEST(Extended, SumsRoundToNearestEvenOn64Bits) {
+  const auto R = [](double v) { return FromDoubleExact(v); };
+  const std::uint64_t kTop = std::uint64_t{1} << 63;
+  const struct {
+    Extended sum;
+    bool negative;
+    std::uint64_t significand;
+    int exponent;
+  } cases[] = {
+      {Extended(1) + R(0x1p-64), false, kTop, -63},                 // a tie: stays even
+      {Extended(1) + R(0x1p-63) + R(0x1p-64), false, kTop | 2, -63},  // a tie from an odd last bit: up
+      {Extended(1) + R(0x1p-64) + R(0x1p-64), false, kTop, -63},    // each sum rounded on its own
+      {Extended(1) + (Extended(R(0x1p-64)) + R(0x1p-64)), false, kTop | 1, -63},
+      {Extended(1) + R(0x1p-64) + R(0x1p-120), false, kTop, -63},      // the tie first: to even
+      {Extended(1) + (Extended(R(0x1p-64)) + R(0x1p-120)), false, kTop | 1, -63},  // just above the tie
+      {Extended(1) - R(0x1p-64), false, ~std::uint64_t{0}, -64},    // exact: one place down
+      {Extended(1) - R(0x1p-65), false, kTop, -63},                 // a tie one place down: to even, 1
+      {Extended(1) - R(0x1p-100), false, kTop, -63},
+      {Extended(R(0x1.8p0)) - R(0x1.7ffffffffep0), false, kTop, -102},  // cancellation, exact
+      {Extended(~std::uint64_t{0}) + 1, false, kTop, 1},             // a carry out of the significand
+      {Extended(-3) + 1, true, kTop, -62},
+      {Extended(R(0.75)) - R(0.75), false, 0, 0},                    // +0
+      {Extended(std::int64_t{-0x7FFFFFFFFFFFFFFF} - 1), true, kTop, 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.sum.negative(), c.negative) << n;
+    EXPECT_EQ(c.sum.significand(), c.significand) << n;
+    EXPECT_EQ(c.sum.exponent(), c.exponent) << n;
+    ++n;
+  }
+  EXPECT_LT(Extended(1) + R(0x1p-63), Extended(1) + R(0x1p-62));
+  EXPECT_LT(Extended(-2), Extended(-1));
+  EXPECT_EQ(Extended(R(0.5)) + R(0.5), Extended(1));
+}
+
 
 TEST(Real48Arithmetic, UnderflowGivesZeroSilently) {
   const Real48 tiny = FromDoubleExact(0x1p-100);

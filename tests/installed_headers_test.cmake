@@ -10,6 +10,7 @@ set(public
     lab48/detail/real48_contract.hpp
     lab48/detail/real48_decimal.hpp
     lab48/detail/real48_rounding.hpp
+    lab48/extended.hpp
     lab48/keyboard.hpp
     lab48/lab48.hpp
     lab48/one_based.hpp

@@ -9,6 +9,7 @@
 // The digest is FNV-1a over the results' bytes in order; where two platforms'
 // digests differ, the dumps of that operation show the first case that does.
 // No case makes a run-time error: operands are kept inside each domain.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -104,7 +105,7 @@ class Record {
   }
 
   bool dump_;
-  std::array<char, 160> line_{};
+  std::array<char, 256> line_{};
   std::size_t size_ = 0;
   std::uint64_t digest_ = 0xCBF29CE484222325u;
 };
@@ -309,10 +310,18 @@ void RunCase(std::string_view op, Cases& cases, long i, Record& record) {
     record.Argument(x);
     record.Result(R(x));
   } else if (op == "extended") {
-    const std::uint64_t n = cases.Next();
-    const int power = cases.Between(-200, 62);
-    record.Argument(static_cast<std::int64_t>(n)), record.Argument(std::int64_t{power});
-    record.Result(Real48::FromExtended(std::ldexp(static_cast<long double>(n), power)));
+    // Sums in extended precision of 2 to 8 terms, of every magnitude and of
+    // close ones (ties and cancellation at the 64th bit), rounded once.
+    const int terms = cases.Between(2, 8);
+    const int e = cases.Between(20, 230);
+    Extended sum;
+    for (int t = 0; t < terms; ++t) {
+      const int exponent = i % 2 == 0 ? cases.Between(1, 250) : cases.Between(std::max(1, e - 70), e + 24);
+      const double x = cases.Make(exponent);
+      record.Argument(x);
+      sum += R(x);
+    }
+    record.Result(Real48::FromExtended(sum));
   } else if (op == "fixed") {
     const double x = i % 2 == 0 ? cases.Any() : cases.Short(100, 170, 39);
     const int width = cases.Between(0, 20), decimals = cases.Between(0, 15);

@@ -40,6 +40,7 @@ struct Raw {};  // marks a double that is already a Real48 value
 // The right operand of an arithmetic operator. Converting to it records where the
 // expression stands, so that a failing operation names its caller's statement.
 struct Real48Operand;
+class Extended;
 
 class Real48 {
  public:
@@ -85,9 +86,12 @@ class Real48 {
   // is run-time error 205.
   static Real48 FromDouble(double x, SourcePlace where = SourcePlace::Here());
 
-  // Rounds a value computed in extended precision (at least 64 significant bits),
-  // as a value stored from a wider format is rounded: once.
+  // Rounds a value computed in extended precision (<lab48/extended.hpp>) as a
+  // value stored from a wider format is rounded: once; error 205 as FromDouble.
+  static Real48 FromExtended(Extended x, SourcePlace where = SourcePlace::Here());
+#if defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64
   static Real48 FromExtended(long double x, SourcePlace where = SourcePlace::Here());
+#endif
 
   // The Real48 nearest to a decimal such as "-0.013624355", "1e6" or
   // "2.71828182845904523536", computed exactly (no double in between), with any
@@ -300,3 +304,5 @@ consteval Real48 operator""_r48() {
 inline constexpr Real48 Pi = 3.14159265358979323846_r48;
 
 }  // namespace lab
+
+#include <lab48/extended.hpp>  // Extended, which FromExtended takes
