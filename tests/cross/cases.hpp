@@ -1,5 +1,6 @@
 // Seeded arguments for the cross-platform checks: the same sequence on every
-// platform (an integer generator and exact or quadruple-precision steps only),
+// platform (an integer generator and exact steps only, none that contraction
+// could change),
 // over the whole range of Real48 and over the classes where rounding is hard.
 #pragma once
 
@@ -10,8 +11,6 @@
 #include <lab48/real48.hpp>
 
 namespace lab::cross {
-
-__extension__ typedef __float128 Quad;
 
 class Cases {
  public:
@@ -50,17 +49,36 @@ class Cases {
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) + static_cast<std::uint64_t>(k) * (std::uint64_t{1} << 13));
   }
 
-  // A Real48 next to k pi/2 for a random k below 2^bits: where sine or cosine is
-  // tiny or near 1, and an argument reduction with a short pi loses the most.
+  // A Real48 next to k pi/2 for a random odd k below 2^bits: where sine or
+  // cosine is tiny or near 1, and an argument reduction with a short pi loses
+  // the most. k pi/2 is formed in integer arithmetic, from 128 bits of pi/2.
   double NearHalfPiMultiple(int bits) {
-    const Quad k = static_cast<Quad>(Bits(bits) | 1);
-    const Quad half_pi = static_cast<Quad>(0x1.921fb54442d18p0) + static_cast<Quad>(0x1.1a62633145c07p-54);
-    const double nearest = Real48::FromDouble(static_cast<double>(k * half_pi)).ToDouble();
+    const std::uint64_t k = Bits(bits) | 1;
+    constexpr std::uint64_t kHigh = 0x1921FB54442D1846u, kLow = 0x9898CC51701B839Au;  // pi/2 2^124
+    const Wide low = Multiply(k, kLow), high = Multiply(k, kHigh);
+    const std::uint64_t w1 = low.high + high.low;
+    const std::uint64_t w2 = high.high + (w1 < low.high ? 1 : 0);
+    // The leading 41 bits of w2 w1 (w0 lies below them), rounded to 40.
+    const int length = w2 != 0 ? 128 + static_cast<int>(std::bit_width(w2)) : 64 + static_cast<int>(std::bit_width(w1));
+    const int shift = length - 41 - 64;  // at least 20: k pi/2 2^124 >= 2^124
+    const std::uint64_t top = shift >= 64 ? w2 >> (shift - 64) : (w1 >> shift) | (w2 << (64 - shift));
+    const double nearest = std::ldexp(static_cast<double>((top + 1) >> 1), shift + 64 + 1 - 124);
     const double v = Neighbour(nearest, Between(-2, 2));
     return Coin() ? v : -v;
   }
 
  private:
+  struct Wide {
+    std::uint64_t high, low;
+  };
+  // a b on 128 bits, from 32-bit halves.
+  static Wide Multiply(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t a1 = a >> 32, a0 = a & 0xFFFFFFFFu, b1 = b >> 32, b0 = b & 0xFFFFFFFFu;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
+  }
+
   std::uint64_t state_;
 };
 

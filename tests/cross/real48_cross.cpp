@@ -23,6 +23,7 @@
 #include <lab48/text_form.hpp>
 
 #include "cases.hpp"
+#include "decimal_texts.hpp"
 
 namespace lab::cross {
 namespace {
@@ -231,22 +232,9 @@ double DoubleArgument(Cases& cases, long i) {
   return std::bit_cast<double>(sign | exponent | fraction);
 }
 
-// A decimal such as FromDecimal reads: up to 19 digits, a point, an exponent.
-std::string DecimalArgument(Cases& cases) {
-  std::string text;
-  if (cases.Coin()) text += '-';
-  const int digits = cases.Between(1, 19), point = cases.Between(0, digits);
-  for (int d = 0; d < digits; ++d) {
-    if (d == point && d > 0) text += '.';
-    text += static_cast<char>('0' + cases.Between(0, 9));
-  }
-  if (cases.Coin()) text += 'e' + std::to_string(cases.Between(-40, 38));
-  return text;
-}
-
 Real48 R(double x) { return Real48::FromDouble(x); }
 
-void RunCase(std::string_view op, Cases& cases, long i, Record& record) {
+void RunCase(std::string_view op, Cases& cases, testing::DecimalTexts& texts, long i, Record& record) {
   if (op == "add" || op == "sub") {
     const auto [x, y] = SumOperands(cases, i);
     record.Argument(x), record.Argument(y);
@@ -333,11 +321,13 @@ void RunCase(std::string_view op, Cases& cases, long i, Record& record) {
     record.Argument(std::int64_t{n}), record.Argument(std::int64_t{width});
     record.Result(IntegerText(n, width).ToString());
   } else if (op == "decimal") {
-    const std::string text = DecimalArgument(cases);
+    // The decimal conversion's own status: a text too large, which FromDecimal
+    // would stop the program for, gives no result.
+    const std::string text = texts.Next(i);
     record.Argument(text);
-    const std::optional<Real48> v = Real48::FromDecimal(text);
-    if (v) {
-      record.Result(*v);
+    const real48_detail::Decimal d = real48_detail::ParseDecimal(text);
+    if (d.status == real48_detail::DecimalStatus::kValue) {
+      record.Result(real48_detail::Access::Make(d.value));
     } else {
       record.NoResult();
     }
@@ -354,10 +344,11 @@ std::uint64_t Run(std::string_view op, std::uint64_t seed, long count, bool dump
   std::uint64_t op_seed = seed;
   for (char c : op) op_seed = op_seed * 131 + static_cast<unsigned char>(c);
   Cases cases(op_seed);
+  testing::DecimalTexts decimals(op_seed);
   Record record(dump);
   for (long i = 0; i < count; ++i) {
     record.Start(i);
-    RunCase(op, cases, i, record);
+    RunCase(op, cases, decimals, i, record);
   }
   return record.digest();
 }
