@@ -24,4 +24,5 @@ if(lab_qemu_arch STREQUAL "arm")
 elseif(lab_qemu_arch MATCHES "^i.86$")
   set(lab_qemu_arch i386)
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${lab_qemu_arch} -L /usr/${LAB_CROSS_TRIPLE})
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${lab_qemu_arch} -L /usr/${LAB_CROSS_TRIPLE} CACHE STRING
+    "What runs this architecture's programs here")

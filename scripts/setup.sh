@@ -9,7 +9,11 @@ packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev
           dpkg-dev debhelper make
           # The Windows build: the cross compiler, wine to run its programs, GoogleTest's
           # sources to build for it, zip and unzip for its package, tmux for its console.
-          g++-mingw-w64-x86-64-posix wine wine64 googletest zip unzip tmux)
+          g++-mingw-w64-x86-64-posix wine wine64 googletest zip unzip tmux
+          # The cross differential's other sides: libc++, the Linux cross compilers and
+          # qemu-user to run their static programs.
+          libc++-14-dev libc++abi-14-dev g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
+          qemu-user)
 missing=()
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 for p in "${packages[@]}"; do
