@@ -12,6 +12,8 @@
 //   StartProgram, RunError ................................ lab48/run_time.hpp
 #pragma once
 
+#include <iosfwd>
+
 #include <lab48/check_results.hpp>
 #include <lab48/cp866.hpp>
 #include <lab48/data_file.hpp>
@@ -22,6 +24,15 @@
 #include <lab48/run_time.hpp>
 #include <lab48/screen.hpp>
 #include <lab48/text_form.hpp>
+
+namespace lab {
+
+// A Real48 on a C++ stream (std::cout << x), in the form Write gives a Real48
+// alone: the scientific form, 17 characters wide, 11 significant digits
+// (" 3.3523800000E+01"). The stream's width and fill apply to it as to a text.
+std::ostream& operator<<(std::ostream& out, Real48 x);
+
+}  // namespace lab
 
 namespace lab::kit_detail {
 
