@@ -4,8 +4,8 @@
 //   hold_file <how> <file>
 //
 // how: "read" opens it for reading and lets others only read it, as a viewer
-// does; "alone" opens it and shares it with nobody; "map" maps it into memory. Then it writes "held" and holds the file until
-// its standard input ends.
+// does; "alone" opens it and shares it with nobody; "map" maps it into memory.
+// Then it writes "held" and holds the file until its standard input ends.
 #include <windows.h>
 
 #include <cstdio>

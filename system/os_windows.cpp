@@ -306,6 +306,7 @@ IoResult ReadConsole(int fd, std::span<char16_t> text) {
   if (IsMissing(handle)) return {0, ERROR_INVALID_HANDLE};
   std::array<wchar_t, 512> typed;
   const DWORD wanted = static_cast<DWORD>(text.size() < typed.size() ? text.size() : typed.size());
+  if (wanted == 0) return {0, 0};
   DWORD got = 0;
   if (!EnterRead()) EndInterrupted();
   const BOOL read = ::ReadConsoleW(handle, typed.data(), wanted, &got, nullptr);

@@ -91,8 +91,9 @@ bool IsUtf8Terminal(int fd);
 int WriteConsole(int fd, std::span<const char16_t> text);
 
 // One read of at most text.size() characters typed on a console (IsConsole);
-// `bytes` is the count of characters, never 0: a read that Ctrl-C or
-// Ctrl-Break ended ends the program with kInterruptedStatus. Elsewhere it fails.
+// `bytes` is the count of characters, never 0 where one was asked for: a read
+// that Ctrl-C or Ctrl-Break ended ends the program with kInterruptedStatus.
+// Elsewhere it fails.
 IoResult ReadConsole(int fd, std::span<char16_t> text);
 
 // The C library's streams (stdout, a solution's own): StreamError is the
