@@ -61,9 +61,11 @@ TEST(Parameters, AgreeWithAPlainReadingOnRandomCommandLines) {
   std::mt19937_64 random(2023);
   const std::string_view alphabet = "0123456789$+-aAfFgx \t\x01";
   for (int round = 0; round < 100000; ++round) {
-    std::vector<std::string> arguments(random() % 4);
+    std::vector<std::string> arguments(static_cast<std::size_t>(random() % 4));
     for (std::string& a : arguments) {
-      for (std::size_t n = random() % 14; n > 0; --n) a += alphabet[random() % alphabet.size()];
+      for (auto n = static_cast<std::size_t>(random() % 14); n > 0; --n) {
+        a += alphabet[static_cast<std::size_t>(random() % alphabet.size())];
+      }
     }
     std::vector<const char*> pointers;
     for (const std::string& a : arguments) pointers.push_back(a.c_str());

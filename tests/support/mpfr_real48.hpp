@@ -46,6 +46,9 @@ inline double RoundAsReal48(const MpfrOperation& op) {
   const int against_min = mpfr_cmpabs(away.get(), power.get());
   if (against_min < 0 || (against_min == 0 && inexact != 0)) return 0.0;
 
+  // mpfr_round_nearest_away needs emin above its least value, which it is by
+  // default only where mpfr_exp_t has 64 bits; no Real48 comes near either.
+  if (mpfr_get_emin() <= mpfr_get_emin_min()) mpfr_set_emin(mpfr_get_emin_min() + 1);
   Mpfr nearest(40);
   mpfr_round_nearest_away(CallMpfrOperation, nearest.get(), &op);
   mpfr_set_ui_2exp(power.get(), 1, 127, MPFR_RNDN);
