@@ -19,7 +19,9 @@ int OpenChecked(const char* name, os::OpenMode mode, const SourcePlace& where) {
 }  // namespace
 
 RecordFile RecordFile::Create(const char* name, SourcePlace where) {
-  return RecordFile(OpenChecked(name, os::OpenMode::kReplace, where), true);
+  const os::OpenResult file = os::CreateReplacement(name);
+  if (file.error != 0) OsRunError(file.error, IoDirection::kOther, where);
+  return RecordFile(file.fd, true);
 }
 
 RecordFile RecordFile::Open(const char* name, SourcePlace where) {
@@ -27,7 +29,12 @@ RecordFile RecordFile::Open(const char* name, SourcePlace where) {
 }
 
 RecordFile::~RecordFile() {
-  if (fd_ >= 0) os::Close(fd_);
+  if (fd_ < 0) return;
+  if (writing_) {
+    os::DiscardReplacement(fd_);
+  } else {
+    os::Close(fd_);
+  }
 }
 
 void RecordFile::Write(Real48 value, SourcePlace where) {
@@ -42,13 +49,7 @@ void RecordFile::Write(Real48 value, SourcePlace where) {
 void RecordFile::Flush() {
   if (used_ == 0) return;
   const os::IoResult written = os::WriteAll(fd_, buffer_.data(), used_);
-  const std::size_t whole = written.bytes / kRecordSize;
-  records_written_ += whole;
-  if (written.error != 0) {
-    // Nothing can be done if the cut fails too: the error below is the one to tell.
-    if (written.bytes % kRecordSize != 0) os::Truncate(fd_, records_written_ * kRecordSize);
-    OsRunError(written.error, IoDirection::kWrite, places_[whole]);
-  }
+  if (written.error != 0) OsRunError(written.error, IoDirection::kWrite, places_[written.bytes / kRecordSize]);
   used_ = 0;
 }
 
@@ -78,7 +79,8 @@ void RecordFile::Close(SourcePlace where) {
   if (writing_) Flush();
   const int fd = fd_;
   fd_ = -1;
-  if (const int error = os::Close(fd); error != 0) OsRunError(error, IoDirection::kWrite, where);
+  const int error = writing_ ? os::CommitReplacement(fd) : os::Close(fd);
+  if (error != 0) OsRunError(error, IoDirection::kWrite, where);
 }
 
 }  // namespace lab

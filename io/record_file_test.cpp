@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
+#include <filesystem>
 #include <functional>
 
 #include <lab48/record_file.hpp>
@@ -40,6 +44,9 @@ TEST(RecordFile, FailuresEndTheProgramWithTheirCodes) {
   testing::WriteFile(dir / "short.isx", std::string(13, '\x81'));  // two records and a part
   const std::string short_file = (dir / "short.isx").string();
   const std::string missing = (dir / "missing.isx").string();
+  const std::string fifo = (dir / "fifo.isx").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const std::string full = (dir / "full.isx").string();
   const struct {
     const char* what;
     int code;
@@ -59,8 +66,12 @@ TEST(RecordFile, FailuresEndTheProgramWithTheirCodes) {
        }},
       {"a missing file", 2, [&] { (void)RecordFile::Open(missing.c_str()); }},
       {"a directory", 5, [&] { (void)RecordFile::Open(dir.path().c_str()); }},
-      {"a full device", 101, [&] {
-         RecordFile out = RecordFile::Create("/dev/full");
+      {"a FIFO, never waited for", 5, [&] { (void)RecordFile::Open(fifo.c_str()); }},
+      {"a full disk (a file-size limit)", 101, [&] {
+         std::signal(SIGXFSZ, SIG_IGN);
+         const rlimit limit{4, 4};
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+         RecordFile out = RecordFile::Create(full.c_str());
          out.Write(Real48(1));
          out.Close();
        }},
@@ -72,6 +83,7 @@ TEST(RecordFile, FailuresEndTheProgramWithTheirCodes) {
       EXPECT_TRUE(testing::IsRunErrorMessage(result.output, c.code)) << c.what << ": " << result.output;
     }
   }
+  EXPECT_FALSE(std::filesystem::exists(full)) << "a file not written whole is never put in place";
 }
 
 }  // namespace

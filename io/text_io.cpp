@@ -19,26 +19,17 @@ constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
 TextOutput TextOutput::StandardOutput() {
-  return TextOutput(os::kStandardOutput, false, false, CodingOf(os::kStandardOutput));
+  return TextOutput(os::kStandardOutput, false, CodingOf(os::kStandardOutput));
 }
 
 TextOutput TextOutput::Create(const char* name, SourcePlace where) {
-  const os::OpenResult file = os::Open(name, os::OpenMode::kWrite);
+  const os::OpenResult file = os::CreateReplacement(name);
   if (file.error != 0) OsRunError(file.error, IoDirection::kOther, where);
-  return TextOutput(file.fd, true, true, ConsoleCoding::kCp866);
+  return TextOutput(file.fd, true, ConsoleCoding::kCp866);
 }
 
 TextOutput::~TextOutput() {
-  if (owned_) os::Close(fd_);
-}
-
-void TextOutput::EmptyOnce(const SourcePlace& where) {
-  if (!to_empty_) return;
-  to_empty_ = false;
-  // From the cut to the close this run alone writes the file: another run that
-  // gets here meanwhile waits, and then replaces the whole report with its own.
-  if (const int error = os::Lock(fd_); error != 0) OsRunError(error, IoDirection::kWrite, where);
-  if (const int error = os::Truncate(fd_, 0); error != 0) OsRunError(error, IoDirection::kWrite, where);
+  if (owned_) os::DiscardReplacement(fd_);
 }
 
 void TextOutput::Write(std::string_view bytes, SourcePlace where) { WriteParts(std::span(&bytes, 1), where); }
@@ -58,7 +49,6 @@ void TextOutput::WriteLines(std::span<const std::string_view> lines, SourcePlace
 }
 
 void TextOutput::WriteParts(std::span<const std::string_view> texts, const SourcePlace& where) {
-  EmptyOnce(where);
   // What the program's own streams hold for the screen was written before
   // this, and goes first.
   if (fd_ == os::kStandardOutput) {
@@ -75,9 +65,8 @@ void TextOutput::WriteParts(std::span<const std::string_view> texts, const Sourc
 
 void TextOutput::Close(SourcePlace where) {
   if (!owned_) return;
-  EmptyOnce(where);
   owned_ = false;
-  if (const int error = os::Close(fd_); error != 0) OsRunError(error, IoDirection::kWrite, where);
+  if (const int error = os::CommitReplacement(fd_); error != 0) OsRunError(error, IoDirection::kWrite, where);
 }
 
 LineReader::LineReader(int fd) : LineReader(fd, CodingOf(fd)) {}

@@ -2,8 +2,11 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <lab48/text_io.hpp>
 
 #include "child_process.hpp"
+#include "program_runner.hpp"
 
 namespace lab {
 namespace {
@@ -92,12 +96,21 @@ TEST_F(TextOutputTest, FailuresEndTheProgramWithTheirCodes) {
   }
 }
 
+// A full disk is a file-size limit here: the file's write fails, and the
+// file is never put in place.
 TEST(TextOutput, AWriteToAFullDeviceIsError101) {
-  const testing::ChildResult to_file = testing::RunInChild([] {
-    TextOutput out = TextOutput::Create("/dev/full");
+  const testing::TempDirectory dir;
+  const std::string path = (dir / "full.txt").string();
+  const testing::ChildResult to_file = testing::RunInChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1, 1};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    TextOutput out = TextOutput::Create(path.c_str());
     out.WriteLine("x");
+    out.Close();
   });
   EXPECT_EQ(to_file.exit_status, 101);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   const testing::ChildResult to_console = testing::RunInChild([] {
     const int full = ::open("/dev/full", O_WRONLY);
     ::dup2(full, STDOUT_FILENO);

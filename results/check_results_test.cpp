@@ -2,8 +2,11 @@
 // report byte for byte. The expected texts are readable UTF-8 here, turned into
 // code page 866 by the C library's converter.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -236,12 +239,27 @@ TEST(CheckResults, AReportThatCannotBeCreatedEndsTheRunBeforeThePrompt) {
   EXPECT_EQ(o.screen, testing::RunErrorText(5, o.where));  // the caller's statement
 }
 
+// A full disk (a file-size limit) ends the run where the report's first line
+// is written: after the prompt, before anything of the report is shown; the
+// earlier report stays, and no other file is left.
 TEST(CheckResults, AFullDiskEndsTheRunWhereTheReportIsWritten) {
-  const Outcome o = Check(Items({1}), Answers({}), Edition::kFileAndScreen, "Petrov\r\n",
-                          [](const TempDirectory& dir) { fs::create_symlink("/dev/full", dir / "rezr.pas"); });
-  EXPECT_EQ(o.exit_status, 101);
-  ASSERT_TRUE(o.screen.starts_with(Prompt()));
-  EXPECT_EQ(o.screen.substr(Prompt().size()), testing::RunErrorText(101, o.where));
+  const TempDirectory dir;
+  testing::WriteFile(dir / "rezr.pas", "an earlier report");
+  const SourcePlace where = SourcePlace::Here();
+  const testing::ChildResult r = testing::RunInChild(
+      [&] {
+        if (::chdir(dir.path().c_str()) != 0) std::_Exit(126);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        CheckResults(Items({1}), Answers({}), Edition::kFileAndScreen, where);
+      },
+      "Petrov\r\n");
+  EXPECT_EQ(r.exit_status, 101);
+  ASSERT_TRUE(r.output.starts_with(Prompt()));
+  EXPECT_EQ(r.output.substr(Prompt().size()), testing::RunErrorText(101, where));
+  EXPECT_EQ(testing::ReadFile(dir / "rezr.pas"), "an earlier report");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(CheckResults, TheCallersAnswersStayAsTheyWere) {

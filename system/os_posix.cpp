@@ -3,16 +3,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -65,9 +68,19 @@ bool NotReady(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 }  // namespace
 
 OpenResult Open(const char* name, OpenMode mode) {
-  const int fd = RetryOnEintr([&] { return ::open(name, OpenFlags(mode) | O_CLOEXEC, 0666); });
-  if (fd >= 0) return {fd, 0};
-  return {-1, errno};
+  // An existing file that is not a regular one is refused before any read:
+  // opened without waiting (a FIFO's open waits for a writer, a terminal's
+  // may wait for its line, and neither becomes the controlling terminal).
+  const int refusable = mode == OpenMode::kReadWrite ? O_NONBLOCK | O_NOCTTY : 0;
+  const int fd = RetryOnEintr([&] { return ::open(name, OpenFlags(mode) | refusable | O_CLOEXEC, 0666); });
+  // A socket cannot be opened at all (ENXIO, as for a device without its driver).
+  if (fd < 0) return {-1, refusable != 0 && errno == ENXIO ? EACCES : errno};
+  struct stat status {};
+  if (refusable != 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    Close(fd);
+    return {-1, EACCES};
+  }
+  return {fd, 0};
 }
 
 IoResult WriteAll(int fd, std::span<IoPart> parts) {
@@ -123,36 +136,198 @@ IoResult ReadSome(int fd, void* data, std::size_t size) {
   }
 }
 
-int Truncate(int fd, std::uint64_t size) {
-  if (RetryOnEintr([&] { return ::ftruncate(fd, static_cast<off_t>(size)); }) == 0) return 0;
-  const int error = errno;
-  // A device or a pipe (EINVAL): nothing to cut.
-  struct stat status {};
-  if (error == EINVAL && ::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode)) return 0;
-  return error;
-}
-
-namespace {
-
-// flock rather than an fcntl lock: it belongs to the open file, not to the
-// process, so no other descriptor of the same file can drop it by closing.
-int ChangeLock(int fd, int operation) {
-  if (RetryOnEintr([&] { return ::flock(fd, operation); }) == 0) return 0;
-  // A file system without locks: the file is written unlocked.
-  if (errno == ENOLCK || errno == EOPNOTSUPP) return 0;
-  return errno;
-}
-
-}  // namespace
-
-int Lock(int fd) { return ChangeLock(fd, LOCK_EX); }
-
-int Unlock(int fd) { return ChangeLock(fd, LOCK_UN); }
-
 int Close(int fd) {
   // On Linux the descriptor is gone even when close is interrupted: never retry.
   if (::close(fd) == 0 || errno == EINTR) return 0;
   return errno;
+}
+
+namespace {
+
+// The files being written under a temporary name. A signal handler reads the
+// table, so it must be a global: `live` is set once the names are whole and
+// the file exists, and cleared before the slot is used again.
+struct Replacement {
+  volatile std::sig_atomic_t live;
+  int fd;
+  std::array<char, PATH_MAX> name;
+  std::array<char, PATH_MAX> temporary;
+};
+std::array<Replacement, kMaxReplacements> replacements{};  // NOLINT: mutable global, read by signal handlers
+
+// The signals whose default ends the program, while it may be writing a file.
+constexpr std::array kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+
+void OnEndingSignal(int signal) {
+  const int saved = errno;
+  DiscardReplacements();
+  errno = saved;
+  // The handler was reset: raised again, the signal ends the program as it would have.
+  ::raise(signal);
+}
+
+// Once, before the first temporary file: a handler for each ending signal the
+// process does not ignore or handle itself.
+int CatchEndingSignals() {
+  static bool caught = false;  // NOLINT: set once, before any temporary file exists
+  if (caught) return 0;
+  for (const int signal : kEndingSignals) {
+    struct sigaction was {};
+    if (::sigaction(signal, nullptr, &was) != 0) return errno;
+    if (was.sa_handler != SIG_DFL || (was.sa_flags & SA_SIGINFO) != 0) continue;
+    struct sigaction ending {};
+    ending.sa_handler = OnEndingSignal;
+    ending.sa_flags = static_cast<int>(SA_RESETHAND);
+    sigfillset(&ending.sa_mask);
+    if (::sigaction(signal, &ending, nullptr) != 0) return errno;
+  }
+  caught = true;
+  return 0;
+}
+
+// The ending signals held back while a temporary file is created and entered
+// in the table, so that none is left behind unknown to the handler.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kEndingSignals) sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
+
+// Twelve letters and digits: from the kernel's random source, or where it
+// fails, from the process, the clock and a counter, mixed.
+void RandomSuffix(std::span<char, 12> suffix) {
+  static std::uint64_t counter = 0;  // NOLINT: only what makes each fallback differ
+  std::array<std::uint8_t, 12> bytes{};
+  if (::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t mixed = static_cast<std::uint64_t>(::getpid()) ^ static_cast<std::uint64_t>(now.tv_nsec) << 20 ^
+                          static_cast<std::uint64_t>(now.tv_sec) << 40 ^ ++counter * 0x9E3779B97F4A7C15u;
+    for (std::uint8_t& b : bytes) {
+      mixed = (mixed ^ mixed >> 31) * 0xBF58476D1CE4E5B9u;
+      b = static_cast<std::uint8_t>(mixed >> 56);
+    }
+  }
+  constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (std::size_t i = 0; i < suffix.size(); ++i) suffix[i] = kDigits[bytes[i] % kDigits.size()];
+}
+
+// What the file at `name` allows: 0 and its permission bits in `bits` (or -1
+// where there is none, or a link), or the error of an open for writing.
+int CheckReplaceable(const char* name, int& bits) {
+  bits = -1;
+  struct stat status {};
+  if (::fstatat(AT_FDCWD, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISLNK(status.st_mode)) return 0;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  if (!S_ISREG(status.st_mode)) return EACCES;
+  // Opened as the file would be written, yet neither emptied nor followed,
+  // and never waited for should it have become a FIFO meanwhile.
+  const int fd = RetryOnEintr(
+      [&] { return ::open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+  if (fd < 0) return errno == ELOOP || errno == ENOENT ? 0 : errno;  // now a link, or gone
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  Close(fd);
+  if (!regular) return EACCES;
+  bits = static_cast<int>(status.st_mode & 0777);
+  return 0;
+}
+
+Replacement* SlotOf(int fd) {
+  for (Replacement& r : replacements) {
+    if (r.live != 0 && r.fd == fd) return &r;
+  }
+  return nullptr;
+}
+
+// Removes the temporary file and frees its slot; the descriptor is closed already.
+void Release(Replacement& r) {
+  ::unlink(r.temporary.data());
+  r.live = 0;
+  r.fd = -1;
+}
+
+}  // namespace
+
+OpenResult CreateReplacement(const char* name) {
+  if (const int error = CatchEndingSignals(); error != 0) return {-1, error};
+  Replacement* slot = nullptr;
+  for (Replacement& r : replacements) {
+    if (r.live == 0) slot = &r;
+  }
+  if (slot == nullptr) return {-1, EMFILE};
+  // The temporary file lies in the folder of the final name, so that the
+  // rename moves no data: ".lab48-" and 12 letters and digits, ".tmp".
+  const std::string_view final_name(name);
+  const std::size_t folder = final_name.find_last_of('/') + 1;  // 0 when there is none
+  constexpr std::string_view kPrefix = ".lab48-", kSuffix = ".tmp";
+  if (final_name.size() >= slot->name.size() || folder + kPrefix.size() + 12 + kSuffix.size() >= slot->temporary.size()) {
+    return {-1, ENAMETOOLONG};
+  }
+  int bits = -1;
+  if (const int error = CheckReplaceable(name, bits); error != 0) return {-1, error};
+  std::copy(final_name.begin(), final_name.end(), slot->name.begin());
+  slot->name[final_name.size()] = '\0';
+  char* const temporary = slot->temporary.data();
+  std::copy_n(name, folder, temporary);
+  std::copy(kPrefix.begin(), kPrefix.end(), temporary + folder);
+  char* const random = temporary + folder + kPrefix.size();
+  std::copy(kSuffix.begin(), kSuffix.end(), random + 12);
+  random[12 + kSuffix.size()] = '\0';
+
+  const EndingSignalsHeld held;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    RandomSuffix(std::span<char, 12>(random, 12));
+    fd = RetryOnEintr([&] {
+      return ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    });
+    if (fd < 0 && errno != EEXIST) return {-1, errno};
+  }
+  if (fd < 0) return {-1, EEXIST};
+  if (bits >= 0 && RetryOnEintr([&] { return ::fchmod(fd, static_cast<mode_t>(bits)); }) != 0) {
+    const int error = errno;
+    Close(fd);
+    ::unlink(temporary);
+    return {-1, error};
+  }
+  slot->fd = fd;
+  slot->live = 1;
+  return {fd, 0};
+}
+
+int CommitReplacement(int fd) {
+  Replacement* const slot = SlotOf(fd);
+  if (slot == nullptr) return EBADF;
+  // A file system that cannot sync a file (EINVAL) has nothing more to write out.
+  int error = RetryOnEintr([&] { return ::fsync(fd); }) == 0 || errno == EINVAL ? 0 : errno;
+  if (const int closed = Close(fd); error == 0) error = closed;
+  if (error == 0 && ::rename(slot->temporary.data(), slot->name.data()) != 0) error = errno;
+  Release(*slot);
+  return error;
+}
+
+void DiscardReplacement(int fd) {
+  Replacement* const slot = SlotOf(fd);
+  if (slot == nullptr) return;
+  Close(fd);
+  Release(*slot);
+}
+
+void DiscardReplacements() {
+  for (Replacement& r : replacements) {
+    if (r.live != 0) ::unlink(r.temporary.data());
+  }
 }
 
 namespace {

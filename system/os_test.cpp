@@ -34,32 +34,13 @@ TEST(Descriptor, WriteAllTellsWhatReachedTheFileBeforeItFailed) {
     const os::OpenResult file = os::Open(path.c_str(), os::OpenMode::kReplace);
     char bytes[25] = {};
     const os::IoResult written = os::WriteAll(file.fd, bytes, sizeof bytes);
-    const int truncated = os::Truncate(file.fd, 6);
-    std::printf("%zu %d %d %jd", written.bytes, written.error == EFBIG, truncated,
+    std::printf("%zu %d %jd", written.bytes, written.error == EFBIG,
                 static_cast<std::intmax_t>(std::filesystem::file_size(path)));
     std::fflush(stdout);
     os::Close(file.fd);
     std::filesystem::remove(path);
   });
-  EXPECT_EQ(seen, "10 1 0 6");
-}
-
-// As on Windows, a pipe or a device has nothing to cut; a file opened only
-// for reading is still a failure.
-TEST(Descriptor, TruncateCutsFilesOnly) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  EXPECT_EQ(os::Truncate(fds[1], 0), 0);
-  const os::OpenResult null = os::Open("/dev/null", os::OpenMode::kWrite);
-  EXPECT_EQ(os::Truncate(null.fd, 0), 0);
-  const std::string path = std::filesystem::temp_directory_path() / ("descriptor_cut." + std::to_string(::getpid()));
-  const os::OpenResult file = os::Open(path.c_str(), os::OpenMode::kReplace);
-  EXPECT_EQ(os::WriteAll(file.fd, "abcdef", 6).error, 0);
-  const os::OpenResult reading = os::Open(path.c_str(), os::OpenMode::kRead);
-  EXPECT_NE(os::Truncate(reading.fd, 0), 0);
-  EXPECT_EQ(std::filesystem::file_size(path), 6u);
-  for (const int fd : {fds[0], fds[1], null.fd, file.fd, reading.fd}) os::Close(fd);
-  std::filesystem::remove(path);
+  EXPECT_EQ(seen, "10 1 10");
 }
 
 TEST(Descriptor, ClosedStandardDescriptorsAreReservedSoThatEveryUseFails) {
@@ -77,59 +58,71 @@ TEST(Descriptor, ClosedStandardDescriptorsAreReservedSoThatEveryUseFails) {
   EXPECT_EQ(seen, "0 1 1 1");
 }
 
-// Whether `fd` has something to read within `milliseconds`.
-bool ReadableWithin(int fd, int milliseconds) {
-  pollfd watched{fd, POLLIN, 0};
-  return ::poll(&watched, 1, milliseconds) == 1;
+// A folder of the test's own, and the names in it.
+struct Folder {
+  Folder() : path(std::filesystem::temp_directory_path() / ("os_test." + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path / "sub");
+  }
+  ~Folder() { std::filesystem::remove_all(path); }
+  std::string Names() const {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(path / "sub")) {
+      const std::string name = entry.path().filename().string();
+      names += (name.starts_with(".lab48-") && name.ends_with(".tmp") ? std::string("<temporary>") : name) + " ";
+    }
+    return names;
+  }
+  std::string Read(const char* name) const {
+    std::string text(16, '\0');
+    const os::OpenResult file = os::Open((path / "sub" / name).c_str(), os::OpenMode::kRead);
+    text.resize(os::ReadSome(file.fd, text.data(), text.size()).bytes);
+    os::Close(file.fd);
+    return text;
+  }
+  std::filesystem::path path;
+};
+
+// A file written under its temporary name, beside the final one in the
+// final one's folder, takes its place when committed, and never when discarded.
+TEST(Replacement, TakesThePlaceOfTheEarlierFileOnlyWhenCommitted) {
+  const Folder folder;
+  const std::string name = (folder.path / "sub" / "rezr.pas").string();
+  const os::OpenResult earlier = os::Open(name.c_str(), os::OpenMode::kReplace);
+  ASSERT_EQ(os::WriteAll(earlier.fd, "OLD", 3).error, 0);
+  os::Close(earlier.fd);
+  for (const bool committed : {false, true}) {
+    const os::OpenResult file = os::CreateReplacement(name.c_str());
+    ASSERT_EQ(file.error, 0);
+    ASSERT_EQ(os::WriteAll(file.fd, "NEW", 3).error, 0);
+    EXPECT_EQ(folder.Names().size(), std::string("rezr.pas <temporary> ").size()) << folder.Names();
+    EXPECT_EQ(folder.Read("rezr.pas"), "OLD");
+    if (committed) {
+      EXPECT_EQ(os::CommitReplacement(file.fd), 0);
+    } else {
+      os::DiscardReplacement(file.fd);
+    }
+    EXPECT_EQ(folder.Names(), "rezr.pas ");
+    EXPECT_EQ(folder.Read("rezr.pas"), committed ? "NEW" : "OLD");
+  }
 }
 
-TEST(Descriptor, LockIsHeldByOneDescriptorAtATimeUntilUnlockOrClose) {
-  const std::string path = std::filesystem::temp_directory_path() / ("descriptor_lock." + std::to_string(::getpid()));
-  const os::OpenResult holder = os::Open(path.c_str(), os::OpenMode::kReplace);
-  ASSERT_EQ(holder.error, 0);
-  ASSERT_EQ(os::Lock(holder.fd), 0);
-  // Another program locks the same file through its own descriptor, twice:
-  // once released by Unlock, once by Close. It tells each time it holds it.
-  int told[2], go[2];
-  ASSERT_EQ(::pipe(told), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const pid_t other = ::fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    // The copy of the holder's descriptor that came with fork is the holder's
-    // own open file: closed, so that only the holder's Close can drop its lock.
-    os::Close(holder.fd);
-    for (int round = 0; round < 2; ++round) {
-      const os::OpenResult mine = os::Open(path.c_str(), os::OpenMode::kWrite);
-      if (mine.error != 0 || os::Lock(mine.fd) != 0) std::_Exit(1);
-      if (::write(told[1], "L", 1) != 1) std::_Exit(1);
-      os::Unlock(mine.fd);
-      os::Close(mine.fd);
-      // Waits for the holder to take the lock back before the next round.
-      char next;
-      if (::read(go[0], &next, 1) != 1) std::_Exit(1);
+// As many files as may be written at once; DiscardReplacements, as the
+// run-time error report calls it, removes every one of them.
+TEST(Replacement, EveryFileStillBeingWrittenIsDiscardedAtOnce) {
+  const Folder folder;
+  static std::string base;
+  base = (folder.path / "sub" / "isx").string();
+  const std::string seen = InChild([] {
+    for (int i = 0; i <= os::kMaxReplacements; ++i) {
+      std::printf("%d ", os::CreateReplacement((base + std::to_string(i)).c_str()).error);
     }
-    std::_Exit(0);
-  }
-  const auto round = [&](bool by_close) {
-    EXPECT_FALSE(ReadableWithin(told[0], 200)) << "locked while the holder held it";
-    EXPECT_EQ(by_close ? os::Close(holder.fd) : os::Unlock(holder.fd), 0);
-    ASSERT_TRUE(ReadableWithin(told[0], 10000)) << "still waiting after the lock was released";
-    char seen;
-    ASSERT_EQ(::read(told[0], &seen, 1), 1);
-  };
-  round(false);
-  // Taken back once the other has let go of it again.
-  ASSERT_EQ(os::Lock(holder.fd), 0);
-  ASSERT_EQ(::write(go[1], "G", 1), 1);
-  round(true);
-  ASSERT_EQ(::write(go[1], "G", 1), 1);
-  if (HasFailure()) ::kill(other, SIGKILL);
-  int status = 0;
-  ::waitpid(other, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (const int fd : {told[0], told[1], go[0], go[1]}) ::close(fd);
-  std::filesystem::remove(path);
+    std::fflush(stdout);
+    os::DiscardReplacements();
+  });
+  std::string expected;
+  for (int i = 0; i < os::kMaxReplacements; ++i) expected += "0 ";
+  EXPECT_EQ(seen, expected + std::to_string(EMFILE) + " ");
+  EXPECT_EQ(folder.Names(), "");
 }
 
 // A pipe whose `end` (0 read, 1 write) does not block.

@@ -17,6 +17,7 @@
 #undef WriteConsole
 #undef ReadConsole
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace lab::os {
 
@@ -166,6 +168,11 @@ OpenResult Open(const char* name, OpenMode mode) {
     file = ::CreateFileA(name, GENERIC_READ, kShare, &attributes, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   if (file == INVALID_HANDLE_VALUE) return {-1, LastError()};
+  // A data file that is a device or a pipe is refused, as on POSIX.
+  if (mode == OpenMode::kReadWrite && ::GetFileType(file) != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    return {-1, ERROR_ACCESS_DENIED};
+  }
   const auto value = reinterpret_cast<std::intptr_t>(file);
   if (value <= kStandardError || value > std::numeric_limits<int>::max()) {
     ::CloseHandle(file);
@@ -219,52 +226,155 @@ IoResult ReadSome(int fd, void* data, std::size_t size) {
   return {got, 0};
 }
 
-int Truncate(int fd, std::uint64_t size) {
-  const HANDLE handle = HandleOf(fd);
-  if (IsMissing(handle)) return ERROR_INVALID_HANDLE;
-  // A device or a pipe has nothing to cut.
-  if (::GetFileType(handle) != FILE_TYPE_DISK) return 0;
-  LARGE_INTEGER at{};
-  at.QuadPart = static_cast<LONGLONG>(size);
-  LARGE_INTEGER was{};
-  const LARGE_INTEGER zero{};
-  if (::SetFilePointerEx(handle, zero, &was, FILE_CURRENT) == 0) return LastError();
-  if (::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) == 0 || ::SetEndOfFile(handle) == 0) return LastError();
-  // The position stays where it was, as with ftruncate.
-  if (::SetFilePointerEx(handle, was, nullptr, FILE_BEGIN) == 0) return LastError();
-  return 0;
-}
-
-// The whole file, however long it grows: every byte offset up to 2^64 - 1.
-int Lock(int fd) {
-  const HANDLE handle = HandleOf(fd);
-  if (IsMissing(handle)) return ERROR_INVALID_HANDLE;
-  OVERLAPPED from_start{};
-  if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start) != 0) return 0;
-  // A device, a pipe or a file system that keeps no locks: written unlocked.
-  const DWORD error = ::GetLastError();
-  if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return 0;
-  return error == 0 ? ERROR_GEN_FAILURE : static_cast<int>(error);
-}
-
-int Unlock(int fd) {
-  const HANDLE handle = HandleOf(fd);
-  if (IsMissing(handle)) return ERROR_INVALID_HANDLE;
-  OVERLAPPED from_start{};
-  if (::UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &from_start) != 0) return 0;
-  const DWORD error = ::GetLastError();
-  // Nothing was locked: the file system keeps no locks.
-  if (error == ERROR_NOT_LOCKED || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return 0;
-  return error == 0 ? ERROR_GEN_FAILURE : static_cast<int>(error);
-}
-
 int Close(int fd) {
   const HANDLE handle = HandleOf(fd);
   if (IsMissing(handle)) return ERROR_INVALID_HANDLE;
-  // A lock is let go first: the system drops one left on a closed handle only
-  // some time later, and another run would wait for it meanwhile.
-  Unlock(fd);
   return ::CloseHandle(handle) != 0 ? 0 : LastError();
+}
+
+namespace {
+
+// The files being written under a temporary name, in the table a console
+// control handler may read as well: `live` is set once the names are whole
+// and the file exists.
+struct Replacement {
+  volatile LONG live;
+  HANDLE file;
+  std::array<wchar_t, MAX_PATH> name;
+  std::array<wchar_t, MAX_PATH> temporary;
+};
+std::array<Replacement, kMaxReplacements> replacements{};  // NOLINT: mutable global, read by handlers
+
+// `name` in UTF-16 as the A functions take it, in the process's code page.
+bool Widen(const char* name, std::array<wchar_t, MAX_PATH>& wide) {
+  return ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, wide.data(), static_cast<int>(wide.size())) > 0;
+}
+
+// Whether the system deletes the file when its last handle closes: so it
+// does, while it is written, whatever ends the process (Ctrl-C, a closed
+// console window, TerminateProcess); cleared just before it is put in place.
+bool DeleteOnClose(HANDLE file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// What the file at `name` allows: 0, or the error of an open for writing.
+// A reparse point (a symbolic link, a junction) is replaced, never followed.
+int CheckReplaceable(const wchar_t* name) {
+  const DWORD attributes = ::GetFileAttributesW(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // A link that leads nowhere it can resolve (a loop) is a link all the same.
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_CANT_RESOLVE_FILENAME ? 0 : static_cast<int>(error);
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return 0;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ERROR_ACCESS_DENIED;
+  // Opened as the file would be written, yet not emptied.
+  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE file = ::CreateFileW(name, GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
+  }
+  const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
+  ::CloseHandle(file);
+  return disk ? 0 : ERROR_ACCESS_DENIED;
+}
+
+// Twelve letters and digits from the process, the clock and a counter,
+// mixed; CREATE_NEW makes the name the run's own whatever they give.
+void RandomSuffix(wchar_t* suffix) {
+  static std::uint64_t counter = 0;  // NOLINT: only what makes each name differ
+  LARGE_INTEGER now{};
+  ::QueryPerformanceCounter(&now);
+  std::uint64_t mixed = static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32 ^
+                        static_cast<std::uint64_t>(now.QuadPart) ^ ++counter * 0x9E3779B97F4A7C15u;
+  constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int i = 0; i < 12; ++i) {
+    mixed = (mixed ^ mixed >> 31) * 0xBF58476D1CE4E5B9u;
+    suffix[i] = static_cast<wchar_t>(kDigits[(mixed >> 40) % 36]);
+  }
+}
+
+Replacement* SlotOf(int fd) {
+  for (Replacement& r : replacements) {
+    if (r.live != 0 && r.file == HandleOf(fd)) return &r;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+OpenResult CreateReplacement(const char* name) {
+  Replacement* slot = nullptr;
+  for (Replacement& r : replacements) {
+    if (r.live == 0) slot = &r;
+  }
+  if (slot == nullptr) return {-1, ERROR_TOO_MANY_OPEN_FILES};
+  if (!Widen(name, slot->name)) return {-1, ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME};
+  if (const int error = CheckReplaceable(slot->name.data()); error != 0) return {-1, error};
+  // In the folder of the final name, so that the move moves no data:
+  // ".lab48-", 12 letters and digits, ".tmp".
+  const std::wstring_view final_name(slot->name.data());
+  const std::size_t folder = final_name.find_last_of(L"\\/:") + 1;  // 0 when there is none
+  constexpr std::wstring_view kPrefix = L".lab48-", kSuffix = L".tmp";
+  if (folder + kPrefix.size() + 12 + kSuffix.size() >= slot->temporary.size()) return {-1, ERROR_FILENAME_EXCED_RANGE};
+  wchar_t* const temporary = slot->temporary.data();
+  std::copy_n(final_name.data(), folder, temporary);
+  std::copy(kPrefix.begin(), kPrefix.end(), temporary + folder);
+  wchar_t* const random = temporary + folder + kPrefix.size();
+  std::copy(kSuffix.begin(), kSuffix.end(), random + 12);
+  random[12 + kSuffix.size()] = L'\0';
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int tries = 0; file == INVALID_HANDLE_VALUE && tries < 100; ++tries) {
+    RandomSuffix(random);
+    file = ::CreateFileW(temporary, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, &attributes,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return {-1, LastError()};
+  }
+  if (file == INVALID_HANDLE_VALUE) return {-1, ERROR_FILE_EXISTS};
+  const auto value = reinterpret_cast<std::intptr_t>(file);
+  if (value <= kStandardError || value > std::numeric_limits<int>::max() || !DeleteOnClose(file, true)) {
+    const int error = value <= kStandardError || value > std::numeric_limits<int>::max() ? ERROR_TOO_MANY_OPEN_FILES : LastError();
+    ::CloseHandle(file);
+    ::DeleteFileW(temporary);
+    return {-1, error};
+  }
+  slot->file = file;
+  slot->live = 1;
+  return {static_cast<int>(value), 0};
+}
+
+int CommitReplacement(int fd) {
+  Replacement* const slot = SlotOf(fd);
+  if (slot == nullptr) return ERROR_INVALID_HANDLE;
+  int error = ::FlushFileBuffers(slot->file) != 0 && DeleteOnClose(slot->file, false) ? 0 : LastError();
+  if (::CloseHandle(slot->file) == 0 && error == 0) error = LastError();
+  if (error == 0 && ::MoveFileExW(slot->temporary.data(), slot->name.data(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    error = LastError();
+  }
+  // Gone already where the handle took it with it.
+  if (error != 0) ::DeleteFileW(slot->temporary.data());
+  slot->live = 0;
+  return error;
+}
+
+void DiscardReplacement(int fd) {
+  Replacement* const slot = SlotOf(fd);
+  if (slot == nullptr) return;
+  slot->live = 0;
+  // Marked for deletion: closing the handle removes it.
+  ::CloseHandle(slot->file);
+}
+
+void DiscardReplacements() {
+  for (Replacement& r : replacements) {
+    if (::InterlockedExchange(&r.live, 0) != 0) ::CloseHandle(r.file);
+  }
 }
 
 // A missing standard handle stays missing: no file can take its place, for a

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "child_process.hpp"
 #include "os_error_table.hpp"
 
 namespace lab {
@@ -51,7 +52,7 @@ TEST_F(WindowsDescriptor, FailedOpensGiveTheClassicCodes) {
   }
 }
 
-TEST_F(WindowsDescriptor, BytesPassAsTheyAreAndACutKeepsThePosition) {
+TEST_F(WindowsDescriptor, BytesPassAsTheyAre) {
   const std::string path = Path("records.isx");
   const os::OpenResult file = os::Open(path.c_str(), os::OpenMode::kReplace);
   ASSERT_EQ(file.error, 0);
@@ -63,41 +64,86 @@ TEST_F(WindowsDescriptor, BytesPassAsTheyAreAndACutKeepsThePosition) {
   const os::IoResult written = os::WriteAll(file.fd, parts);
   EXPECT_EQ(written.error, 0);
   EXPECT_EQ(written.bytes, bytes.size());
-  EXPECT_EQ(os::Truncate(file.fd, 4), 0);
-  EXPECT_EQ(os::WriteAll(file.fd, "!", 1).error, 0);  // at the old end: a gap of zeros
   EXPECT_EQ(os::Close(file.fd), 0);
-  EXPECT_EQ(fs::file_size(path), bytes.size() + 1);
+  EXPECT_EQ(fs::file_size(path), bytes.size());
 
   const os::OpenResult again = os::Open(path.c_str(), os::OpenMode::kReadWrite);
   ASSERT_EQ(again.error, 0);
   char got[32] = {};
   const os::IoResult read = os::ReadSome(again.fd, got, sizeof got);
   EXPECT_EQ(read.error, 0);
-  EXPECT_EQ(std::string(got, read.bytes), bytes.substr(0, 4) + std::string(bytes.size() - 4, '\0') + "!");
+  EXPECT_EQ(std::string(got, read.bytes), bytes);
   EXPECT_EQ(os::ReadSome(again.fd, got, sizeof got).bytes, 0u);
   EXPECT_EQ(os::Close(again.fd), 0);
 }
 
-TEST_F(WindowsDescriptor, ALockedFileIsRefusedToAnotherHandleUntilClosed) {
+// The names in the test's folder, a temporary file shown as such.
+std::string NamesIn(const fs::path& dir) {
+  std::string names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    names += (name.starts_with(".lab48-") && name.ends_with(".tmp") ? std::string("<temporary>") : name) + " ";
+  }
+  return names;
+}
+
+// A file written under its temporary name takes the place of the earlier one
+// (MoveFileExW) only when committed; discarded, or left when the process
+// ends, it is gone, for the system deletes it with its last handle.
+TEST_F(WindowsDescriptor, AReplacementTakesItsPlaceOnlyWhenCommitted) {
   const std::string path = Path("rezr.pas");
-  const os::OpenResult holder = os::Open(path.c_str(), os::OpenMode::kReplace);
-  ASSERT_EQ(holder.error, 0);
-  ASSERT_EQ(os::Lock(holder.fd), 0);
-  const os::OpenResult other = os::Open(path.c_str(), os::OpenMode::kWrite);
-  ASSERT_EQ(other.error, 0);
-  const auto try_lock = [&] {
-    OVERLAPPED from_start{};
-    const HANDLE handle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(other.fd));
-    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
-                     &from_start) != 0) {
-      return 0;
+  const os::OpenResult earlier = os::Open(path.c_str(), os::OpenMode::kReplace);
+  ASSERT_EQ(os::WriteAll(earlier.fd, "OLD", 3).error, 0);
+  ASSERT_EQ(os::Close(earlier.fd), 0);
+  for (const bool committed : {false, true}) {
+    const os::OpenResult file = os::CreateReplacement(path.c_str());
+    ASSERT_EQ(file.error, 0);
+    ASSERT_EQ(os::WriteAll(file.fd, "NEW", 3).error, 0);
+    EXPECT_EQ(NamesIn(dir_), "<temporary> rezr.pas ");
+    if (committed) {
+      EXPECT_EQ(os::CommitReplacement(file.fd), 0);
+    } else {
+      os::DiscardReplacement(file.fd);
     }
-    return static_cast<int>(::GetLastError());
-  };
-  EXPECT_EQ(try_lock(), ERROR_LOCK_VIOLATION);
-  EXPECT_EQ(os::Close(holder.fd), 0);
-  EXPECT_EQ(try_lock(), 0);
-  EXPECT_EQ(os::Close(other.fd), 0);
+    EXPECT_EQ(NamesIn(dir_), "rezr.pas ");
+    EXPECT_EQ(fs::file_size(path), 3u);
+  }
+  const os::OpenResult replaced = os::Open(path.c_str(), os::OpenMode::kRead);
+  char got[8] = {};
+  EXPECT_EQ(std::string(got, os::ReadSome(replaced.fd, got, sizeof got).bytes), "NEW");
+  os::Close(replaced.fd);
+  static std::string kept;
+  kept = path;
+  testing::RunInChild([] {
+    const os::OpenResult file = os::CreateReplacement(kept.c_str());
+    os::WriteAll(file.fd, "LOST", 4);
+    ::TerminateProcess(::GetCurrentProcess(), 3);
+  });
+  EXPECT_EQ(NamesIn(dir_), "rezr.pas ");
+  EXPECT_EQ(fs::file_size(path), 3u);
+}
+
+// A folder or a read-only file at the final name is refused before anything
+// is written, and left as it was. (Under wine as root a read-only file may be
+// written all the same, and so may be replaced: that case is then left out.)
+TEST_F(WindowsDescriptor, AReplacementOfAFileThatMayNotBeWrittenIsRefused) {
+  fs::create_directory(dir_ / "folder");
+  const std::string read_only = Path("read_only.pas");
+  const os::OpenResult file = os::Open(read_only.c_str(), os::OpenMode::kReplace);
+  ASSERT_EQ(os::Close(file.fd), 0);
+  ASSERT_NE(::SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  const HANDLE probe = ::CreateFileA(read_only.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const bool writable_anyway = probe != INVALID_HANDLE_VALUE;
+  if (writable_anyway) ::CloseHandle(probe);
+  for (const std::string& name : {Path("folder"), read_only}) {
+    if (name == read_only && writable_anyway) continue;
+    const os::OpenResult refused = os::CreateReplacement(name.c_str());
+    EXPECT_EQ(refused.fd, -1) << name;
+    EXPECT_EQ(OsErrorCode(refused.error, IoDirection::kOther), static_cast<int>(kAccessDenied)) << name;
+    if (refused.fd != -1) os::DiscardReplacement(refused.fd);
+  }
+  EXPECT_EQ(NamesIn(dir_), "folder read_only.pas ");
+  ::SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(WindowsDescriptor, AMissingStandardHandleIsError9) {

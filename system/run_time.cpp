@@ -63,6 +63,8 @@ namespace {
   // the failure. Its files' streams too, as the program ends here.
   FlushStreams();
   std::fflush(nullptr);
+  // A file being written is not yet in place: it goes, and the earlier one stays.
+  os::DiscardReplacements();
   os::WriteAll(1, text.data(), text.size());
   std::_Exit(code);
 }

@@ -156,7 +156,11 @@ std::vector<Case> Cases() {
       make(dir / "rezr.pas");
     });
   };
-  const Spoil loop = report_replaced_by([](const fs::path& report) { fs::create_symlink("rezr.pas", report); });
+  // A link where a program writes is replaced (faults_e2e_test); one lab_b reads is followed.
+  const Spoil loop = Changing([](const TempDirectory& d) {
+    fs::remove(d / "isx108.isx");
+    fs::create_symlink("isx108.isx", d / "isx108.isx");
+  });
   const Spoil folder = report_replaced_by([](const fs::path& report) { fs::create_directory(report); });
   const Spoil short_file = Changing([](const TempDirectory& d) { fs::resize_file(d / "isx649.isx", 48 * 6 + 3); });
   const Spoil zero_logarithm = Changing([](const TempDirectory& d) {
@@ -194,8 +198,7 @@ std::vector<Case> Cases() {
       {"the current folder removed", kPosix, FILLGEN_PATH, {"10", "8"}, as_prepared, folder_removed, 2},
       {"the current folder removed", kPosix, LAB_A_PATH, {}, as_prepared, folder_removed, 2},
       {"a / in a parameter", kBoth, FILLGEN_PATH, {"1/", "8"}, as_prepared, {}, 3},
-      {"the report a loop of symbolic links", kBoth, LAB_A_PATH, {}, loop, {}, 3},
-      {"the report a loop of symbolic links", kBoth, LAB_B_PATH, {}, loop, {}, 3},
+      {"a data file a loop of symbolic links", kBoth, LAB_B_PATH, {}, loop, {}, 3},
       {"three descriptors at most", kPosix, FILLGEN_PATH, {"10", "8"}, as_prepared, three_descriptors, 4},
       {"three descriptors at most", kPosix, LAB_A_PATH, {}, as_prepared, three_descriptors, 4},
       {"three descriptors at most", kPosix, LAB_B_PATH, {}, as_prepared, three_descriptors, 4},

@@ -5,13 +5,13 @@
 // with its run-time error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +32,7 @@
 #include "program_runner.hpp"
 #include "report_texts.hpp"
 #include "running_program.hpp"
+#include "system_calls.hpp"
 
 namespace lab {
 namespace {
@@ -52,13 +53,23 @@ void Prepare(const TempDirectory& dir) {
   testing::WriteFile(dir / "rezr.pas", kEarlierReport);
 }
 
-std::map<std::string, std::string> FilesIn(const TempDirectory& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    files[entry.path().filename().string()] = ReadFile(entry.path());
+// Every entry of the folder, temporary files included, as its kind and
+// permission bits, and a regular file's contents or a link's target. Nothing
+// but a regular file is opened (a FIFO would block).
+using Folder = std::map<std::string, std::pair<std::string, std::string>>;
+
+Folder FilesIn(const fs::path& dir) {
+  Folder files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const fs::file_status status = entry.symlink_status();
+    auto& [kind, contents] = files[entry.path().filename().string()];
+    kind = std::to_string(static_cast<int>(status.type())) + " " + std::to_string(static_cast<unsigned>(status.permissions()));
+    if (status.type() == fs::file_type::regular) contents = ReadFile(entry.path());
+    if (status.type() == fs::file_type::symlink) contents = fs::read_symlink(entry.path()).string();
   }
   return files;
 }
+Folder FilesIn(const TempDirectory& dir) { return FilesIn(dir.path()); }
 
 // The report of a normal run of `program` with kSurnames, made in a folder of its own.
 std::string NormalReport(const std::string& program) {
@@ -109,8 +120,8 @@ TEST(Faults, AClosedStandardDescriptorReachesNoFile) {
     SCOPED_TRACE(std::string(c.program) + " with descriptor " + std::to_string(c.closed) + " closed");
     const TempDirectory dir;
     Prepare(dir);
-    std::map<std::string, std::string> expected = FilesIn(dir);
-    if (c.report_replaced) expected["rezr.pas"] = NormalReport(c.program);
+    Folder expected = FilesIn(dir);
+    if (c.report_replaced) expected["rezr.pas"].second = NormalReport(c.program);
     RunOptions options = RunOptions::Input(kSurnames);
     options.closed_descriptor = c.closed;
     const ProgramResult r = RunProgram(c.program, c.arguments, dir.path(), options);
@@ -141,37 +152,74 @@ TEST(Faults, OverlappingRunsLeaveTheLastReportWhole) {
   EXPECT_EQ(ReadFile(dir / "rezr.pas"), NormalReport(LAB_B_PATH));
 }
 
-// A run that ends at its prompt, before it has a surname, leaves the earlier
-// report as it was.
-TEST(Faults, ARunEndedAtThePromptKeepsTheEarlierReport) {
-  LAB_SKIP_FOR_FOREIGN_PROGRAMS("ends the run with SIGINT and reads a directory as standard input: POSIX only");
+// Whether the program `pid` waits in a read of its standard input (within 10 s).
+bool WaitsForItsKeyboard(pid_t pid) { return testing::WaitsInSystemCall(pid, {SYS_read}, 0); }
+
+// A run that ends at its prompt, before it has a surname, leaves the folder as
+// it was: the earlier report, or none, and no file of its own. The end of the
+// input is no end of the run: the report is written with the surname it has.
+// A keyboard that cannot be read (a terminal closed, its SIGHUP ignored) is
+// error 100; the terminal closes while the program waits in its read, since a
+// read begun after the close sees the end of the input instead.
+TEST(Faults, ARunEndedAtThePromptLeavesNoFile) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("signals, terminals and a directory as standard input are POSIX's");
+  enum class End { kSignal, kHangUp, kEndOfInput, kInputAFolder };
+  const struct {
+    const char* what;
+    End end;
+    int signal;  // sent, or ignored before the hang-up
+    int code;
+  } endings[] = {
+      {"Ctrl-C", End::kSignal, SIGINT, 128 + SIGINT},
+      {"a hang-up signal", End::kSignal, SIGHUP, 128 + SIGHUP},
+      {"a termination signal", End::kSignal, SIGTERM, 128 + SIGTERM},
+      {"the terminal closed", End::kHangUp, 0, 128 + SIGHUP},
+      {"the terminal closed, SIGHUP ignored", End::kHangUp, SIGHUP, 100},
+      {"standard input a folder", End::kInputAFolder, 0, 5},
+      {"the end of the input", End::kEndOfInput, 0, 0},
+  };
   for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
-    SCOPED_TRACE(program);
-    {
-      const TempDirectory dir;
-      Prepare(dir);
-      testing::RunningProgram run(program, {}, dir.path(), testing::Console::kPipes);
-      ASSERT_TRUE(run.WaitFor(testing::report::Prompt()));
-      run.Signal(SIGINT);
-      EXPECT_EQ(run.Finish(), 128 + SIGINT);
-      EXPECT_EQ(ReadFile(dir / "rezr.pas"), kEarlierReport);
-    }
-    {
-      const TempDirectory dir;
-      Prepare(dir);
-      RunOptions options;
-      options.input_from = dir.path();  // reading a directory is access denied
-      const ProgramResult r = RunProgram(program, {}, dir.path(), options);
-      EXPECT_EQ(r.exit_status, 5);
-      EXPECT_TRUE(EndsWithRunError(r.output, 5)) << r.output;
-      EXPECT_EQ(ReadFile(dir / "rezr.pas"), kEarlierReport);
+    for (const auto& e : endings) {
+      for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(std::string(program) + ", " + e.what + (earlier ? ", an earlier report" : ", no report before"));
+        const TempDirectory dir;
+        Prepare(dir);
+        if (!earlier) fs::remove(dir / "rezr.pas");
+        Folder expected = FilesIn(dir);
+        RunOptions options;
+        if (e.end == End::kHangUp && e.signal != 0) options.in_child = [&e] { std::signal(e.signal, SIG_IGN); };
+        int status = -1;
+        if (e.end == End::kInputAFolder) {
+          options.input_from = dir.path();  // reading a directory is access denied
+          const ProgramResult r = RunProgram(program, {}, dir.path(), options);
+          EXPECT_TRUE(EndsWithRunError(r.output, 5)) << r.output;
+          status = r.exit_status;
+        } else {
+          const testing::Console console = e.end == End::kHangUp ? testing::Console::kTerminal : testing::Console::kPipes;
+          testing::RunningProgram run(program, {}, dir.path(), console, {"LC_ALL=C"}, options);
+          ASSERT_TRUE(run.WaitFor(testing::report::Prompt()));
+          ASSERT_TRUE(WaitsForItsKeyboard(run.pid()));
+          if (e.end == End::kSignal) run.Signal(e.signal);
+          if (e.end == End::kHangUp) run.HangUp();
+          if (e.end == End::kEndOfInput) run.CloseInput();
+          status = run.Finish();  // a closed terminal shows no message
+        }
+        EXPECT_EQ(status, e.code);
+        if (e.end == End::kEndOfInput) {
+          const TempDirectory alone;
+          Prepare(alone);
+          ASSERT_EQ(RunProgram(program, {}, alone.path()).exit_status, 0);
+          expected["rezr.pas"] = FilesIn(alone)["rezr.pas"];
+        }
+        EXPECT_EQ(FilesIn(dir), expected);
+      }
     }
   }
 }
 
 // A file-size limit is a disk that fills at that byte: error 101 with its
-// message, and the report exactly as far as it reached.
-TEST(Faults, AFileSizeLimitCutsTheReportWithError101) {
+// message, and the earlier report whole, as if the run had not been.
+TEST(Faults, AFileSizeLimitKeepsTheEarlierReportWithError101) {
   LAB_SKIP_FOR_FOREIGN_PROGRAMS("a file-size limit (RLIMIT_FSIZE) is POSIX only");
   for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
     SCOPED_TRACE(program);
@@ -183,23 +231,25 @@ TEST(Faults, AFileSizeLimitCutsTheReportWithError101) {
       SCOPED_TRACE("limit " + std::to_string(limit));
       const TempDirectory dir;
       Prepare(dir);
+      Folder expected = FilesIn(dir);
       RunOptions options = RunOptions::Input(kSurnames);
       options.file_size_limit = limit;
       const ProgramResult r = RunProgram(program, {}, dir.path(), options);
-      EXPECT_EQ(ReadFile(dir / "rezr.pas"), whole.substr(0, limit));
       if (limit == whole.size()) {
         EXPECT_EQ(r.exit_status, 0);
+        expected["rezr.pas"].second = whole;
       } else {
         EXPECT_EQ(r.exit_status, 101);
         EXPECT_TRUE(EndsWithRunError(r.output, 101)) << r.output;
       }
+      EXPECT_EQ(FilesIn(dir), expected);
     }
   }
 }
 
-// Fillgen under a file-size limit keeps whole records only, and names the
-// Write statement whose record did not fit.
-TEST(Faults, AFileSizeLimitLeavesWholeRecordsAndNamesTheWrite) {
+// Fillgen under a file-size limit keeps the earlier data file whole, and names
+// the Write statement whose record did not fit.
+TEST(Faults, AFileSizeLimitKeepsTheEarlierDataFileAndNamesTheWrite) {
   LAB_SKIP_FOR_FOREIGN_PROGRAMS("a file-size limit (RLIMIT_FSIZE) is POSIX only");
   const std::string write_place = LocationOf(FILLGEN_SOURCE, "file.Write(");
   const TempDirectory reference;
@@ -209,50 +259,274 @@ TEST(Faults, AFileSizeLimitLeavesWholeRecordsAndNamesTheWrite) {
   for (const std::size_t limit : {0u, 5u, 498u, 500u, 959u, 960u}) {
     SCOPED_TRACE("limit " + std::to_string(limit));
     const TempDirectory dir;
+    testing::WriteFile(dir / "isx41160.isx", "an earlier file");
+    Folder expected = FilesIn(dir);
     RunOptions options;
     options.file_size_limit = limit;
     const ProgramResult r = RunProgram(FILLGEN_PATH, {"41", "160"}, dir.path(), options);
-    EXPECT_EQ(ReadFile(dir / "isx41160.isx"), whole.substr(0, limit / 6 * 6));
     if (limit == whole.size()) {
       EXPECT_EQ(r.exit_status, 0);
-      continue;
+      expected["isx41160.isx"].second = whole;
+    } else {
+      EXPECT_EQ(r.exit_status, 101);
+      EXPECT_TRUE(testing::IsRunErrorMessage(r.output, 101)) << r.output;
+      EXPECT_EQ(r.output.substr(21, 9), write_place) << r.output;
     }
-    EXPECT_EQ(r.exit_status, 101);
-    EXPECT_TRUE(testing::IsRunErrorMessage(r.output, 101)) << r.output;
-    EXPECT_EQ(r.output.substr(21, 9), write_place) << r.output;
+    EXPECT_EQ(FilesIn(dir), expected);
   }
 }
 
-// Whether the program `pid` waits in a read of its standard input (within 10 s).
-bool WaitsForItsKeyboard(pid_t pid) {
-  for (int tries = 0; tries < 1000; ++tries) {
-    std::ifstream state("/proc/" + std::to_string(pid) + "/syscall");
-    std::string call, descriptor;
-    state >> call >> descriptor;
-    if (call == std::to_string(SYS_read) && descriptor == "0x0") return true;
-    ::usleep(10000);
-  }
-  return false;
-}
-
-// A keyboard that cannot be read (a terminal closed, its SIGHUP ignored) is
-// error 100, and the earlier report stays as it was. The terminal closes while
-// the program waits in its read: a read begun after the close sees the end of
-// the input instead.
-TEST(Faults, AKeyboardThatCannotBeReadIsError100) {
-  LAB_SKIP_FOR_FOREIGN_PROGRAMS("terminals of POSIX");
+// A run that fails once its report is begun, at a screen that takes nothing
+// (the prompt cannot be shown), or that is killed outright at its prompt,
+// leaves the earlier report as it was and no file of its own. Killed, only a
+// Windows program can keep that promise: the system deletes its temporary
+// file with its last handle, while on POSIX nothing runs after SIGKILL.
+TEST(Faults, AFailedRunKeepsTheEarlierReport) {
   for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
-    SCOPED_TRACE(program);
+    for (const bool killed : {false, true}) {
+      SCOPED_TRACE(std::string(program) + (killed ? ", killed at the prompt" : ", a screen that takes nothing"));
+      if (killed && testing::ProgramRunner() == nullptr) continue;
+      const TempDirectory dir;
+      Prepare(dir);
+      const Folder before = FilesIn(dir);
+      if (killed) {
+        testing::RunningProgram run(program, {}, dir.path(), testing::Console::kPipes);
+        ASSERT_TRUE(run.WaitFor(testing::report::Prompt()));
+        run.Signal(SIGKILL);
+        EXPECT_EQ(run.Finish(), 128 + SIGKILL);
+        // The wine server closes a killed program's handles a moment later.
+        for (int tries = 0; tries < 100 && FilesIn(dir) != before; ++tries) ::usleep(20000);
+      } else {
+        EXPECT_EQ(RunProgram(program, {}, dir.path(), RunOptions::OutputToFull()).exit_status, 101);
+      }
+      EXPECT_EQ(FilesIn(dir), before);
+    }
+  }
+}
+
+// What a program writes reaches its final name whole or not at all: when
+// making it safe on disk or putting it in place fails, the earlier file stays
+// as it was and nothing else is left.
+TEST(Faults, AFileThatCannotBePutInPlaceKeepsTheEarlierOne) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("system call filters of POSIX");
+  const auto failing = [](std::initializer_list<long> calls, int error) {
+    return std::function<void()>([calls = std::vector<long>(calls), error] {
+      for (const long call : calls) testing::FailSystemCall(call, error);
+    });
+  };
+  const struct {
+    const char* what;
+    std::function<void()> in_child;
+    int code;
+  } failures[] = {
+      {"a device error on the way to the disk", failing({SYS_fsync, SYS_fdatasync}, EIO), 101},
+      {"a full disk found on the way to the disk", failing({SYS_fsync, SYS_fdatasync}, ENOSPC), 101},
+      {"a rename refused", failing({SYS_rename, SYS_renameat, SYS_renameat2}, EACCES), 5},
+      {"no room for the new name", failing({SYS_rename, SYS_renameat, SYS_renameat2}, ENOSPC), 101},
+  };
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+  } programs[] = {{FILLGEN_PATH, {"10", "8"}}, {LAB_A_PATH, {}}, {LAB_B_PATH, {}}};
+  for (const auto& p : programs) {
+    for (const auto& f : failures) {
+      SCOPED_TRACE(std::string(p.program) + ", " + f.what);
+      const TempDirectory dir;
+      Prepare(dir);
+      if (p.program == std::string(FILLGEN_PATH)) testing::WriteFile(dir / "isx108.isx", "an earlier file");
+      const Folder before = FilesIn(dir);
+      RunOptions options = RunOptions::Input(kSurnames);
+      options.in_child = f.in_child;
+      const ProgramResult r = RunProgram(p.program, p.arguments, dir.path(), options);
+      EXPECT_EQ(r.exit_status, f.code);
+      EXPECT_TRUE(EndsWithRunError(r.output, f.code)) << r.output;
+      EXPECT_EQ(FilesIn(dir), before);
+    }
+  }
+}
+
+// In a folder that a group of students may write, one of them plants a
+// symbolic link where another's program writes: the link is replaced by the
+// new file, and what it points to is never written, nor created.
+TEST(Faults, APlantedLinkIsReplacedAndNeverFollowed) {
+  const TempDirectory home;  // the victim's own files, elsewhere
+  testing::WriteFile(home / "thesis.txt", "THESIS\r\n");
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* name;
+  } writers[] = {{FILLGEN_PATH, {"10", "8"}, "isx108.isx"}, {LAB_A_PATH, {}, "rezr.pas"}, {LAB_B_PATH, {}, "rezr.pas"}};
+  const struct {
+    const char* what;
+    fs::path target;
+  } links[] = {
+      {"a file of the victim's", home / "thesis.txt"},
+      {"a file that does not exist", home / "missing.txt"},
+      {"itself, a loop", ""},
+      {"a device that takes nothing", "/dev/full"},  // POSIX's: wine makes no Windows file of it
+  };
+  for (const auto& w : writers) {
+    for (const auto& l : links) {
+      SCOPED_TRACE(std::string(w.program) + ", a link to " + l.what);
+      if (l.target == "/dev/full" && testing::ProgramRunner() != nullptr) continue;
+      const TempDirectory dir;
+      Prepare(dir);
+      // What the run writes when the name is free.
+      fs::remove(dir / w.name);
+      ASSERT_EQ(RunProgram(w.program, w.arguments, dir.path(), RunOptions::Input(kSurnames)).exit_status, 0);
+      Folder expected = FilesIn(dir);
+      fs::remove(dir / w.name);
+      fs::create_symlink(l.target.empty() ? fs::path(w.name) : l.target, dir / w.name);
+      const Folder victim = FilesIn(home);
+      const ProgramResult r = RunProgram(w.program, w.arguments, dir.path(), RunOptions::Input(kSurnames));
+      EXPECT_EQ(r.exit_status, 0) << r.output;
+      EXPECT_EQ(FilesIn(dir), expected);
+      EXPECT_EQ(FilesIn(home), victim);
+    }
+  }
+}
+
+// A FIFO, a socket or a device where a program writes or reads its files is
+// refused at once, with access denied, before the prompt; it is left
+// as it was. (A FIFO would hold the program forever, and even a device that
+// takes everything is no report.)
+TEST(Faults, AFifoSocketOrDeviceIsRefusedAtOnce) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("FIFOs, sockets and device files are POSIX's");
+  const struct {
+    const char* what;
+    std::function<bool(const fs::path&)> make;
+  } kinds[] = {
+      {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0666) == 0; }},
+      {"a socket",
+       [](const fs::path& p) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", p.c_str());
+         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         const bool bound = ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+         ::close(s);
+         return bound;
+       }},
+      // A twin of /dev/null, where only root may make one.
+      {"a device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+  };
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* name;
+  } uses[] = {
+      {FILLGEN_PATH, {"10", "8"}, "isx108.isx"},  // written
+      {LAB_A_PATH, {}, "rezr.pas"},
+      {LAB_B_PATH, {}, "rezr.pas"},
+      {LAB_B_PATH, {}, "isx108.isx"},  // read
+  };
+  for (const auto& k : kinds) {
+    for (const auto& u : uses) {
+      SCOPED_TRACE(std::string(u.program) + ", " + u.name + " " + k.what);
+      const TempDirectory dir;
+      Prepare(dir);
+      fs::remove(dir / u.name);
+      if (!k.make(dir / u.name)) {
+        ASSERT_NE(::geteuid(), 0u) << "cannot make " << k.what;
+        continue;
+      }
+      const Folder before = FilesIn(dir);
+      testing::RunningProgram run(u.program, u.arguments, dir.path(), testing::Console::kPipes);
+      run.Send(kSurnames);
+      run.CloseInput();
+      EXPECT_EQ(run.Finish(std::chrono::seconds(5)), 5);
+      EXPECT_TRUE(EndsWithRunError(run.output(), 5)) << run.output();
+      EXPECT_EQ(run.output().find(testing::report::Prompt()), std::string::npos);
+      EXPECT_EQ(FilesIn(dir), before);
+    }
+  }
+}
+
+// A file that may not be written, or that is a folder, is refused with access
+// denied before the prompt, as it always was: a writable folder is no
+// leave to replace a file its user may not write. The file stays as it was.
+TEST(Faults, AFileThatMayNotBeWrittenIsRefusedWith5) {
+  const auto read_only = [](const char* name) {
+    return [name](const TempDirectory& dir) {
+      // Every other file may be written by the user the program runs as.
+      for (const auto& entry : fs::directory_iterator(dir.path())) fs::permissions(entry.path(), fs::perms::all);
+      fs::permissions(dir / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    };
+  };
+  const auto folder = [](const char* name) {
+    return [name](const TempDirectory& dir) {
+      fs::remove(dir / name);
+      fs::create_directory(dir / name);
+      testing::WriteFile(dir / name / "kept", "kept");
+    };
+  };
+  const auto folder_read_only = [](const TempDirectory& dir) {
+    fs::remove(dir / "rezr.pas");
+    fs::remove(dir / "isx108.isx");
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::permissions(entry.path(), fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  };
+  const struct {
+    const char* what;
+    const char* program;
+    std::vector<std::string> arguments;
+    std::function<void(const TempDirectory&)> spoil;
+    bool unprivileged;
+  } cases[] = {
+      {"a read-only data file written", FILLGEN_PATH, {"10", "8"}, read_only("isx108.isx"), true},
+      {"a read-only report", LAB_A_PATH, {}, read_only("rezr.pas"), true},
+      {"a read-only report", LAB_B_PATH, {}, read_only("rezr.pas"), true},
+      {"a read-only data file read", LAB_B_PATH, {}, read_only("isx712.isx"), true},
+      {"a data file written that is a folder", FILLGEN_PATH, {"10", "8"}, folder("isx108.isx"), false},
+      {"a report that is a folder", LAB_A_PATH, {}, folder("rezr.pas"), false},
+      {"a report that is a folder", LAB_B_PATH, {}, folder("rezr.pas"), false},
+      {"a data file read that is a folder", LAB_B_PATH, {}, folder("isx108.isx"), false},
+      {"a read-only folder", FILLGEN_PATH, {"10", "8"}, folder_read_only, true},
+      {"a read-only folder", LAB_A_PATH, {}, folder_read_only, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + ", " + c.what);
+    // wine runs only in a prefix of the user's own: no other user for the Windows programs.
+    if (c.unprivileged && testing::ProgramRunner() != nullptr) continue;
     const TempDirectory dir;
     Prepare(dir);
-    RunOptions options;
-    options.in_child = [] { std::signal(SIGHUP, SIG_IGN); };
-    testing::RunningProgram run(program, {}, dir.path(), testing::Console::kTerminal, {"LC_ALL=C"}, options);
-    ASSERT_TRUE(run.WaitFor(testing::report::Prompt()));
-    ASSERT_TRUE(WaitsForItsKeyboard(run.pid()));
-    run.HangUp();
-    EXPECT_EQ(run.Finish(), 100);
-    EXPECT_EQ(ReadFile(dir / "rezr.pas"), kEarlierReport);
+    c.spoil(dir);
+    const Folder before = FilesIn(dir);
+    RunOptions options = c.unprivileged ? RunOptions::Unprivileged() : RunOptions();
+    options.input = kSurnames;
+    const ProgramResult r = RunProgram(c.program, c.arguments, dir.path(), options);
+    EXPECT_EQ(r.exit_status, 5);
+    EXPECT_TRUE(EndsWithRunError(r.output, 5)) << r.output;
+    EXPECT_EQ(r.output.find(testing::report::Prompt()), std::string::npos);
+    EXPECT_EQ(FilesIn(dir), before);
+  }
+}
+
+// The new file keeps the permission bits of the one it replaces, whatever the
+// umask; a file new to the folder has those of 0666 less the umask.
+TEST(Faults, AReplacedFileKeepsItsPermissionBits) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("permission bits and the umask are POSIX's");
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* name;
+  } writers[] = {{FILLGEN_PATH, {"10", "8"}, "isx108.isx"}, {LAB_A_PATH, {}, "rezr.pas"}, {LAB_B_PATH, {}, "rezr.pas"}};
+  for (const auto& w : writers) {
+    for (const int bits : {-1, 0600, 0640, 0664, 0606}) {
+      SCOPED_TRACE(std::string(w.program) + ", bits " + std::to_string(bits));
+      const TempDirectory dir;
+      Prepare(dir);
+      fs::remove(dir / w.name);
+      if (bits >= 0) {
+        testing::WriteFile(dir / w.name, "an earlier file");
+        fs::permissions(dir / w.name, static_cast<fs::perms>(bits));
+      }
+      RunOptions options = RunOptions::Input(kSurnames);
+      options.in_child = [] { ::umask(027); };
+      ASSERT_EQ(RunProgram(w.program, w.arguments, dir.path(), options).exit_status, 0);
+      EXPECT_EQ(fs::status(dir / w.name).permissions(), static_cast<fs::perms>(bits >= 0 ? bits : 0640));
+    }
   }
 }
 

@@ -175,14 +175,6 @@ TEST(Fillgen, ADirectoryThatMayNotBeWrittenIsAccessDenied) {
   EXPECT_TRUE(FilesIn(dir).empty());
 }
 
-TEST(Fillgen, AFullDiskIsError101BeforeAnythingIsShown) {
-  const TempDirectory dir;
-  fs::create_symlink("/dev/full", dir / "isx108.isx");
-  const ProgramResult r = Fillgen(dir, {"10", "8"});
-  EXPECT_EQ(r.exit_status, 101);
-  EXPECT_TRUE(testing::IsRunErrorMessage(r.output, 101)) << r.output;
-}
-
 TEST(Fillgen, AScreenThatCannotBeWrittenIsError101AfterTheFileIsComplete) {
   const TempDirectory dir;
   const ProgramResult r = Fillgen(dir, {"10", "8"}, testing::RunOptions::OutputToFull());

@@ -3,9 +3,10 @@
 // Every operation is checked; a failure ends the program with the run-time
 // error of the failing statement. Records pass through a buffer, so that a file
 // takes few system calls: written records reach the file at the latest when it
-// is closed. A file holds whole records only: when writing them fails, it is cut
-// back to its last whole record, and the error names the Write statement of the
-// first record that did not reach it.
+// is closed. A created file takes the place of an earlier one of its name only
+// when it is closed, whole (see os::CreateReplacement): when writing it fails,
+// the earlier file stays as it was, and the error names the Write statement of
+// the first record that did not reach the disk.
 #pragma once
 
 #include <array>
@@ -20,10 +21,11 @@ class RecordFile {
  public:
   static constexpr std::size_t kRecordSize = 6;
 
-  // Creates the file, or empties an existing one, for writing records.
+  // Creates the file for writing records; it replaces an earlier one at Close.
   static RecordFile Create(const char* name, SourcePlace where = SourcePlace::Here());
   // Opens an existing file for reading and writing records, from its start; a
-  // file that may not be written to is refused (access denied) as well.
+  // file that may not be written to is refused (access denied) as well, and so
+  // is one that is not a regular file (a FIFO, a device, a socket), at once.
   static RecordFile Open(const char* name, SourcePlace where = SourcePlace::Here());
 
   RecordFile(RecordFile&& other) noexcept
@@ -32,8 +34,7 @@ class RecordFile {
         buffer_(other.buffer_),
         places_(other.places_),
         used_(other.used_),
-        filled_(other.filled_),
-        records_written_(other.records_written_) {
+        filled_(other.filled_) {
     other.fd_ = -1;
   }
   RecordFile(const RecordFile&) = delete;
@@ -63,7 +64,6 @@ class RecordFile {
   std::array<SourcePlace, kBufferRecords> places_{};  // the Write of each buffered record
   std::size_t used_ = 0;
   std::size_t filled_ = 0;
-  std::uint64_t records_written_ = 0;  // records that reached the file
 };
 
 }  // namespace lab

@@ -50,21 +50,20 @@ class LineText {
 class TextOutput {
  public:
   static TextOutput StandardOutput();
-  // Creates the file for writing, or opens an existing one. An existing file
-  // stays whole until the first write (or Close), which locks it and empties
-  // it first; the lock lasts until Close. So a run that ends before it writes
-  // leaves the earlier file as it was, and runs that overlap replace the file
-  // one at a time, each with all it writes, never mixing their texts.
+  // Creates the file, which takes the place of an earlier one of its name at
+  // Close, whole (see os::CreateReplacement): until then the earlier file
+  // stays as it was, and a run that ends first, by a run-time error or a
+  // signal, leaves it so. Runs that overlap never mix their texts: the last
+  // to close leaves its own. The failures of an open for writing come here.
   static TextOutput Create(const char* name, SourcePlace where = SourcePlace::Here());
 
-  TextOutput(TextOutput&& other) noexcept
-      : fd_(other.fd_), owned_(other.owned_), to_empty_(other.to_empty_), coding_(other.coding_) {
+  TextOutput(TextOutput&& other) noexcept : fd_(other.fd_), owned_(other.owned_), coding_(other.coding_) {
     other.owned_ = false;
   }
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
   TextOutput& operator=(TextOutput&&) = delete;
-  ~TextOutput();  // a file still open here is closed without a check; call Close
+  ~TextOutput();  // a file not closed is discarded, the earlier one kept; call Close
 
   void Write(std::string_view bytes, SourcePlace where = SourcePlace::Here());
   void WriteLine(std::string_view bytes, SourcePlace where = SourcePlace::Here());
@@ -74,13 +73,10 @@ class TextOutput {
   void Close(SourcePlace where = SourcePlace::Here());
 
  private:
-  TextOutput(int fd, bool owned, bool to_empty, ConsoleCoding coding)
-      : fd_(fd), owned_(owned), to_empty_(to_empty), coding_(coding) {}
+  TextOutput(int fd, bool owned, ConsoleCoding coding) : fd_(fd), owned_(owned), coding_(coding) {}
   void WriteParts(std::span<const std::string_view> texts, const SourcePlace& where);
-  void EmptyOnce(const SourcePlace& where);
   int fd_;
-  bool owned_;
-  bool to_empty_;
+  bool owned_;  // a file of its own, written under its temporary name
   ConsoleCoding coding_;
 };
 

@@ -1,9 +1,10 @@
 // The operating system, at its lowest level: the one place where a descriptor
-// is opened, read, written, cut, locked and closed, where a console is told
-// apart and spoken to, where an interrupted system call is retried, where a
-// descriptor that is not ready (a non-blocking console) is waited for, and
-// where the process is set up. Nothing here ends the program: each call gives
-// the error number of a failure (0 for none), and its callers decide. What a
+// is opened, read, written and closed, where a file takes the place of
+// another, where a console is told apart and spoken to, where an interrupted
+// system call is retried, where a descriptor that is not ready (a
+// non-blocking console) is waited for, and where the process is set up.
+// Nothing here ends the program: each call gives the error number of a
+// failure (0 for none), and its callers decide. What a
 // console's texts mean (code page 866 and its conversions) is io's, not this.
 //
 // One file per platform implements it, os_posix.cpp and os_windows.cpp, and
@@ -45,7 +46,8 @@ struct IoResult {
 
 enum class OpenMode {
   kRead,       // an existing file, for reading
-  kReadWrite,  // an existing file, for reading and writing
+  kReadWrite,  // an existing file, for reading and writing; one that is not a
+               // regular file (a FIFO, a device, a socket) is refused at once (EACCES)
   kWrite,      // for writing: created when missing, an existing file kept as it is
   kReplace,    // for writing: created when missing, an existing file emptied
 };
@@ -62,20 +64,36 @@ IoResult WriteAll(int fd, const void* data, std::size_t size);
 // One read of at most `size` bytes; 0 bytes is the end of the input.
 IoResult ReadSome(int fd, void* data, std::size_t size);
 
-// Cuts the file to `size` bytes; the position stays where it was. A device or
-// a pipe has nothing to cut: 0, as an open that empties a file ignores them.
-int Truncate(int fd, std::uint64_t size);
-
-// Waits until this descriptor holds the file's exclusive lock: one holder at a
-// time among all descriptors that lock it, in this program or any other. The
-// lock lasts until Unlock or Close. A file system that keeps no locks (ENOLCK,
-// EOPNOTSUPP) is not a failure: the call gives 0 and the file is simply not locked.
-int Lock(int fd);
-int Unlock(int fd);
-
-// The descriptor, and any lock it holds, is released even when the close
-// reports a failure.
+// The descriptor is released even when the close reports a failure.
 int Close(int fd);
+
+// A file written whole under a temporary name beside `name`, and put in its
+// place only when it is complete: a reader of `name` finds the earlier file
+// or the new one, never a part of either, and the last to finish wins. No
+// lock is taken, nor needed.
+//
+// CreateReplacement fails where an open for writing would: an existing file
+// at `name` that may not be written, or that is a folder, is refused
+// (EACCES, EISDIR) and left as it was, neither followed nor emptied; a FIFO,
+// a device or a socket is refused at once (EACCES) and never opened; a
+// symbolic link at `name` is a file to be replaced, and what it points to is
+// never touched. The temporary file is created exclusively, under a name no
+// other run takes, with the permission bits of the file it will replace, or
+// 0666 less the umask. At most kMaxReplacements are written at once (EMFILE).
+//
+// CommitReplacement writes it out to the disk, closes it and puts it in
+// place; DiscardReplacement closes and removes it. Either releases the
+// descriptor, and a failure of either leaves `name` as it was, with no
+// temporary file. DiscardReplacements removes every temporary file still
+// being written, and is safe in a signal handler: the run-time error report
+// calls it, and so does a signal that ends the program (a hang-up, Ctrl-C,
+// a termination request, a broken pipe; one the process ignores stays
+// ignored), so that a run ended early leaves no file of its own.
+inline constexpr int kMaxReplacements = 4;
+OpenResult CreateReplacement(const char* name);
+int CommitReplacement(int fd);
+void DiscardReplacement(int fd);
+void DiscardReplacements();
 
 // A console of the system's own that is written and read in characters
 // (UTF-16) rather than bytes: a Windows console on a standard descriptor.
