@@ -4,6 +4,8 @@
 // runs; peak memory the median of the maximum resident set sizes (wait4).
 //
 // usage: process_runs <runs> <baseline> -- <name> <stdin file> <program> [args...] [-- ...]
+//        process_runs <runs> -- <name> <stdin file> <program> [args...] [-- ...]
+// In the second form the first command is the baseline of the others.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -63,13 +65,13 @@ T Median(std::vector<T> v) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: process_runs <runs> <baseline> -- <name> <stdin file> <program> [args...] [-- ...]\n");
+    std::fprintf(stderr, "usage: process_runs <runs> [<baseline>] -- <name> <stdin file> <program> [args...] [-- ...]\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
-  Command baseline{"trivial", "/dev/null", {argv[2], nullptr}};
+  const bool baseline_given = std::string(argv[2]) != "--";
   std::vector<Command> commands;
-  for (int i = 3; i < argc; ++i) {
+  for (int i = baseline_given ? 3 : 2; i < argc; ++i) {
     if (std::string(argv[i]) == "--") {
       if (i + 3 >= argc) break;
       Command c{argv[i + 1], argv[i + 2], {}};
@@ -79,7 +81,14 @@ int main(int argc, char** argv) {
       commands.push_back(c);
     }
   }
-  std::printf("%-28s %9s %9s %7s %9s %9s %7s\n", "run", "ms", "trivial", "ratio", "peak KB", "trivial", "ratio");
+  if (commands.empty()) return 2;
+  Command baseline{"trivial", "/dev/null", {argv[2], nullptr}};
+  if (!baseline_given) {
+    baseline = commands.front();
+    commands.erase(commands.begin());
+  }
+  std::printf("%-36s %9s %9s %7s %9s %9s %7s   baseline: %s\n", "run", "ms", "baseline", "ratio", "peak KB",
+              "baseline", "ratio", baseline.name.c_str());
   for (const Command& c : commands) {
     std::vector<double> time, base_time;
     std::vector<long> peak, base_peak;
@@ -92,7 +101,7 @@ int main(int argc, char** argv) {
     }
     const double t = Median(time), t0 = Median(base_time);
     const long m = Median(peak), m0 = Median(base_peak);
-    std::printf("%-28s %9.3f %9.3f %7.2f %9ld %9ld %7.2f\n", c.name.c_str(), t, t0, t / t0, m, m0,
+    std::printf("%-36s %9.3f %9.3f %7.2f %9ld %9ld %7.2f\n", c.name.c_str(), t, t0, t / t0, m, m0,
                 static_cast<double>(m) / static_cast<double>(m0));
   }
   return 0;
