@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include <lab48/real48.hpp>
+#include <lab48/real48_stages.hpp>
 #include <lab48/text_form.hpp>
 
 namespace lab {
@@ -108,61 +110,101 @@ void Throughput(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kOperands));
 }
 
-// The standard functions. A chain feeds each result back as the next argument,
-// plus kFold, which keeps it inside the function's domain; the same for both types.
+// The standard functions, over 65,536 arguments drawn from each function's
+// range, so that neither the branch predictor nor the caches learn the paths of
+// either side. Throughput: each argument in turn, independently. Latency: the
+// next argument is chosen by the last result, through an index that depends on
+// its bits (an opaque zero mask keeps it from being computed ahead), so that
+// calls follow one another with nothing but an integer and, an add and a load
+// between them, the same for both types, and the chain never settles.
+constexpr std::size_t kArguments = 65536;
+
 struct SinF {
   static double Of(double x) { return std::sin(x); }
   static Real48 Of(Real48 x) { return Sin(x); }
-  static constexpr double kStart = 1.5, kFold = 1.25;  // x in [0.25, 2.25]
+  static constexpr double kLo = -10, kHi = 10;
 };
 struct CosF {
   static double Of(double x) { return std::cos(x); }
   static Real48 Of(Real48 x) { return Cos(x); }
-  static constexpr double kStart = 1.5, kFold = 0.75;
+  static constexpr double kLo = -10, kHi = 10;
 };
 struct ArcTanF {
   static double Of(double x) { return std::atan(x); }
   static Real48 Of(Real48 x) { return ArcTan(x); }
-  static constexpr double kStart = 1.5, kFold = 0.5;  // settles near 1.5
+  static constexpr double kLo = -8, kHi = 8;
 };
 struct LnF {
   static double Of(double x) { return std::log(x); }
   static Real48 Of(Real48 x) { return Ln(x); }
-  static constexpr double kStart = 1.5, kFold = 3;
+  static constexpr double kLo = 0.001, kHi = 1000;
 };
 struct ExpF {
   static double Of(double x) { return std::exp(x); }
   static Real48 Of(Real48 x) { return Exp(x); }
-  static constexpr double kStart = 0, kFold = -1.25;  // settles near -0.8
+  static constexpr double kLo = -20, kHi = 20;
 };
 struct SqrtF {
   static double Of(double x) { return std::sqrt(x); }
   static Real48 Of(Real48 x) { return Sqrt(x); }
-  static constexpr double kStart = 1.5, kFold = 1;
+  static constexpr double kLo = 0.001, kHi = 1000;
 };
+
+template <class T>
+std::vector<T> FunctionArguments(double lo, double hi) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> pick(lo, hi);
+  std::vector<T> out(kArguments);
+  for (T& v : out) v = As<T>(Real48::FromDouble(pick(random)).ToDouble());
+  return out;
+}
+
+std::uint64_t BitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
+std::uint64_t BitsOf(Real48 x) { return std::bit_cast<std::uint64_t>(x.ToDouble()); }
 
 template <class T, class F>
 void FunctionLatency(benchmark::State& state) {
-  T x = As<T>(F::kStart);
-  const T fold = As<T>(F::kFold);
+  const std::vector<T> a = FunctionArguments<T>(F::kLo, F::kHi);
+  std::uint64_t zero = 0;
+  asm volatile("" : "+r"(zero));
+  std::size_t i = 0;
+  T x = a[0];
   for (auto _ : state) {
-    x = F::Of(x) + fold;
-    Opaque(x);
+    const T y = F::Of(x);
+    i = (i + 1 + static_cast<std::size_t>(BitsOf(y) & zero)) & (kArguments - 1);
+    x = a[i];
   }
+  benchmark::DoNotOptimize(x);
 }
 
 template <class T, class F>
 void FunctionThroughput(benchmark::State& state) {
-  const auto a = Arguments(0.125, 4, 3);
-  Lanes<T> lanes;
-  auto& [x, gap1, y, gap2, r] = lanes;
-  for (std::size_t i = 0; i < kOperands; ++i) x[i] = As<T>(a[i]);
+  const std::vector<T> a = FunctionArguments<T>(F::kLo, F::kHi);
+  std::vector<T> r(kArguments);
   for (auto _ : state) {
-    for (std::size_t i = 0; i < kOperands; ++i) r[i] = F::Of(x[i]);
+    for (std::size_t i = 0; i < kArguments; ++i) r[i] = F::Of(a[i]);
     benchmark::DoNotOptimize(r.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kOperands));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kArguments));
+}
+
+// A call whose double core cannot decide: the stages after it, over arguments
+// found so, one after another.
+template <class F, real48_detail::Function kF>
+void LeavingTheCore(benchmark::State& state) {
+  std::mt19937_64 random(6);
+  std::uniform_real_distribution<double> pick(F::kLo, F::kHi);
+  std::vector<Real48> a;
+  while (a.size() < 4096) {
+    const double x = Real48::FromDouble(pick(random)).ToDouble();
+    if (!real48_detail::CoreDecides(kF, x)) a.push_back(Real48::FromDouble(x));
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(F::Of(a[i]));
+    i = (i + 1) & 4095;
+  }
 }
 
 // The fixed-point form with 11 decimals, as lab_a prints answers, against
@@ -206,6 +248,11 @@ LAB_OPERATION(Subtract, "subtract");
 LAB_OPERATION(Multiply, "multiply");
 LAB_OPERATION(Divide, "divide");
 LAB_FUNCTION(SqrtF, "sqrt");
+BENCHMARK(LeavingTheCore<SinF, real48_detail::Function::kSin>)->Name("sin/real48/leaving_core");
+BENCHMARK(LeavingTheCore<CosF, real48_detail::Function::kCos>)->Name("cos/real48/leaving_core");
+BENCHMARK(LeavingTheCore<ArcTanF, real48_detail::Function::kArcTan>)->Name("arctan/real48/leaving_core");
+BENCHMARK(LeavingTheCore<LnF, real48_detail::Function::kLn>)->Name("ln/real48/leaving_core");
+BENCHMARK(LeavingTheCore<ExpF, real48_detail::Function::kExp>)->Name("exp/real48/leaving_core");
 LAB_FUNCTION(SinF, "sin");
 LAB_FUNCTION(CosF, "cos");
 LAB_FUNCTION(ArcTanF, "arctan");

@@ -1,4 +1,4 @@
-#include "real48_big.hpp"
+#include <lab48/real48_big.hpp>
 
 #include <cstddef>
 #include <iterator>

@@ -5,7 +5,7 @@
 // of y of the true value, so that the quick test (IsQuick) with that margin
 // tells when y's 40-bit rounding is the true value's. Where it cannot tell
 // (about once in a thousand calls), the last stage evaluates the function again
-// with 192-bit integer arithmetic (real48_big.hpp) and decides by an interval
+// with 192-bit integer arithmetic (lab48/real48_big.hpp) and decides by an interval
 // test on its bits.
 //
 // None of the five functions has an exact half-way result at a Real48 argument
@@ -29,9 +29,9 @@
 
 #include <lab48/real48.hpp>
 
-#include "real48_big.hpp"
+#include <lab48/real48_big.hpp>
 #include "real48_double_double.hpp"
-#include "real48_stages.hpp"
+#include <lab48/real48_stages.hpp>
 #include "real48_tables.hpp"
 
 namespace lab::real48_detail {
@@ -178,7 +178,7 @@ constexpr double kNearOne = 0x1p-6;
 // sum and its rest; r = rh + rl with an error below 2^-99.4 (k C's rounding, C's
 // rest times k). Where |rh| < 2^-40 that is too much, relatively: such a call
 // goes to the last stage (a Real48 below 2^20 so near a multiple of pi/2 is rare).
-// From 2^20 on, the exact reduction of real48_big.hpp, r = rh + rl to 2^-105.
+// From 2^20 on, the exact reduction of lab48/real48_big.hpp, r = rh + rl to 2^-105.
 // So r is known to a relative 2^-59.4.
 // sin r = rh + (rl (1 - z/2) + rh z s(z)), z = rh^2, the series to r^17: remainder
 // below 2^-62.7 relatively; the small terms' rounding (z, s, two products, |rh z

@@ -13,7 +13,7 @@
 
 #include "decimal_texts.hpp"
 #include "mpfr_real48.hpp"
-#include "real48_stages.hpp"
+#include <lab48/real48_stages.hpp>
 
 #ifndef LAB_DIFF_CASES
 #define LAB_DIFF_CASES 1000000
@@ -302,6 +302,42 @@ void CheckFunction(const char* what, Function f, std::uint64_t seed) {
   EXPECT_EQ(second_stage.count(), 0);
   EXPECT_EQ(last_stage.count(), 0);
   EXPECT_EQ(undecided, 0);
+}
+
+// Each double core's error, in units in the last place of its result, against
+// MPFR: the error analysis beside each core bounds it below 1.5 (the quick
+// test's margin is 4), and what is observed is printed.
+void CheckCoreError(const char* what, Function f, std::uint64_t seed) {
+  Operands operands(seed);
+  const auto theirs = MpfrOf(f);
+  double largest = 0, at = 0;
+  Mpfr exact(160), error(160);
+  for (long i = 0; i < kCases / 4; ++i) {
+    const double x = operands.Argument(f, i);
+    if (std::fabs(x) < 0x1p-20 || (f == Function::kLn && x == 1) || (f == Function::kExp && std::fabs(x) > 89)) continue;
+    const real48_detail::CoreResult core = real48_detail::Core(f, x);
+    if (core.declined) continue;
+    Mpfr a(x, 53);
+    theirs(exact.get(), a.get(), MPFR_RNDN);
+    mpfr_sub_d(error.get(), exact.get(), core.value, MPFR_RNDN);
+    const int exponent = std::ilogb(core.value);
+    mpfr_mul_2si(error.get(), error.get(), 52 - exponent, MPFR_RNDN);
+    const double units = std::fabs(mpfr_get_d(error.get(), MPFR_RNDN));
+    if (units > largest) {
+      largest = units;
+      at = x;
+    }
+  }
+  std::printf("%s: the largest core error %.3f units, at %a\n", what, largest, at);
+  EXPECT_LT(largest, 1.5);
+}
+
+TEST(Real48AgainstMpfr, CoresKeepTheirBounds) {
+  CheckCoreError("sin", Function::kSin, 16);
+  CheckCoreError("cos", Function::kCos, 17);
+  CheckCoreError("ln", Function::kLn, 18);
+  CheckCoreError("exp", Function::kExp, 19);
+  CheckCoreError("arctan", Function::kArcTan, 20);
 }
 
 TEST(Real48AgainstMpfr, Sine) { CheckFunction("sin", Function::kSin, 6); }

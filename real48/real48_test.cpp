@@ -3,9 +3,11 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include <lab48/error_location.hpp>
 #include <lab48/real48.hpp>
+#include <lab48/real48_big.hpp>
 #include <lab48/run_time.hpp>
 
 #include "child_process.hpp"
@@ -356,6 +358,29 @@ TEST(Real48Arithmetic, EachRoundingPathIsReached) {
       EXPECT_EQ(by_operator().ToDouble(), c.expected);
     }
   }
+}
+
+// The last stage's 64 x 64 -> 128-bit product: the portable one gives the
+// bits of the compiler's wide one (where there is one) and of the wrapping
+// product, on edge values and random ones.
+TEST(Real48Limbs, PortableProductIsTheWideOne) {
+  std::mt19937_64 random(64);
+  std::vector<std::uint64_t> values = {0, 1, 2, 0xFFFFFFFFu, 0x100000000u, std::uint64_t{1} << 63, ~std::uint64_t{0},
+                                       ~std::uint64_t{0} - 1};
+  for (int i = 0; i < 2000; ++i) values.push_back(random() >> (random() % 64));
+  for (std::uint64_t a : values) {
+    for (std::size_t j = 0; j < values.size(); j += 37) {
+      const std::uint64_t b = values[j];
+      const real48_detail::Limbs128 portable = real48_detail::MulPortable(a, b), used = real48_detail::Mul64(a, b);
+      EXPECT_EQ(portable.lo, a * b);
+      EXPECT_EQ(portable.hi, used.hi) << a << " * " << b;
+      EXPECT_EQ(portable.lo, used.lo);
+    }
+  }
+  // (2^64 - 1)^2 = 2^128 - 2^65 + 1
+  const real48_detail::Limbs128 top = real48_detail::MulPortable(~std::uint64_t{0}, ~std::uint64_t{0});
+  EXPECT_EQ(top.hi, ~std::uint64_t{0} - 1);
+  EXPECT_EQ(top.lo, 1u);
 }
 
 TEST(Real48Encoding, ExtendedValuesRoundOnce) {
