@@ -63,8 +63,9 @@ concept Integer = std::integral<T> && sizeof(T) <= 8 && !std::same_as<T, bool> &
                   !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
                   !std::same_as<T, char32_t>;
 
-// The Real48 value of an integer, rounded from the integer itself: a 64-bit one
-// above 2^53 would be rounded twice through a double. Never out of the range.
+// The Real48 value of an integer, rounded once by RoundTo40 from its top 53 bits
+// and whether any bit below them is set (a 64-bit one above 2^53 would be
+// rounded twice through a double). Never out of the range.
 template <Integer I>
 constexpr double FromInteger(I n) {
   if constexpr (sizeof(I) <= 4) {
@@ -75,11 +76,11 @@ constexpr double FromInteger(I n) {
     const std::uint64_t wide = static_cast<std::uint64_t>(n);
     const std::uint64_t magnitude = negative ? 0 - wide : wide;
     if (magnitude < std::uint64_t{1} << 40) return static_cast<double>(n);  // exact
-    const int shift = static_cast<int>(std::bit_width(magnitude)) - 40;
-    // Half a unit or more, which the first dropped bit tells, rounds up.
-    const std::uint64_t kept = (magnitude >> shift) + ((magnitude >> (shift - 1)) & 1);
-    const double rounded = static_cast<double>(kept) * Pow2(shift);  // at most 2^40 * 2^24: exact
-    return negative ? -rounded : rounded;
+    const int width = static_cast<int>(std::bit_width(magnitude));
+    const int shift = width > 53 ? width - 53 : 0;
+    const double top = static_cast<double>(magnitude >> shift) * Pow2(shift);  // exact
+    const int rest = (magnitude & ((std::uint64_t{1} << shift) - 1)) != 0;
+    return negative ? RoundTo40(-top, -rest) : RoundTo40(top, rest);
   }
 }
 
@@ -145,9 +146,18 @@ constexpr double FromInteger(I n) {
 
 // Whether the common path takes hi, the double product or quotient (these are
 // rarely half-way: only short significands make exact ones), or, with a margin,
-// a result known only to within `margin` units (the functions'): every value
-// that near hi rounds as hi does, its dropped bits being farther than that from
-// the half-way pattern.
+// a result known only to within `margin` units (the functions' cores).
+//
+// The margin's unit is one unit in the last place of hi, 2^(k-52) for 2^k <=
+// |hi| < 2^(k+1): the true value then lies in [hi - margin, hi + margin] units.
+// Every value there rounds as hi does when hi's 13 dropped bits d are farther
+// than the margin from the half-way pattern h = 2^12: |d - h| > margin. Binade
+// edges cannot matter: an interval that crosses a power of two 2^k has d
+// within the margin of 0 or of 2^13 (below 2^k), which is 2^12 units from h,
+// and both sides of 2^k round to 2^k; nothing is near the range's ends, which
+// InsideRange keeps out. The test is one comparison: d - (h - margin), taken as
+// unsigned, is at most 2 margin exactly when d lies within the margin of h
+// (below h - margin it wraps to a huge value).
 template <std::uint64_t margin = 0>
 [[gnu::always_inline]] inline bool IsQuick(double hi) {
   const std::uint64_t bits = Bits(hi);
