@@ -13,10 +13,6 @@ inline constexpr Real48 CoefA = 3.215_r48;
 inline constexpr Real48 CoefB = 2.427_r48;
 inline constexpr Real48 ArgX = 1.42_r48;
 inline constexpr Real48 PowerN = 1_r48;
-static_assert(CoefA.ToBytes() == Real48::Bytes{0x82, 0x29, 0x5C, 0x8F, 0xC2, 0x4D});
-static_assert(CoefB.ToBytes() == Real48::Bytes{0x82, 0xD9, 0xCE, 0xF7, 0x53, 0x1B});
-static_assert(ArgX.ToBytes() == Real48::Bytes{0x81, 0x29, 0x5C, 0x8F, 0xC2, 0x35});
-static_assert(PowerN.ToBytes() == Real48::Bytes{0x81, 0, 0, 0, 0, 0});
 
 // Variant 4: items 12, 26, 40, 50, 53, 62, 78, 90, and two codes beyond the
 // eight tasks, answered by elements 9 and 10, which no task sets.

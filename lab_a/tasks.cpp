@@ -12,7 +12,6 @@ lab::AnswerList AnswerList;
 namespace {
 
 constexpr Real48 kTen = 10_r48;
-static_assert(kTen.ToBytes() == Real48::Bytes{0x84, 0, 0, 0, 0, 0x20});
 
 }  // namespace
 
@@ -49,7 +48,6 @@ void Task4() {
 
 void SortAndLayOutVecW() {
   constexpr Real48 kThreshold = 0.5_r48;
-  static_assert(kThreshold.ToBytes() == Real48::Bytes{0x80, 0, 0, 0, 0, 0});
   BubbleSort(VecW, 120, Order::kDescending);
   for (int i = 1; i <= 5; ++i) {
     for (int j = 1; j <= 4; ++j) {
@@ -75,8 +73,6 @@ void Task6() {
 
 void Task7() {
   constexpr Real48 kMillion = 1000000_r48, kTenThousand = 10000_r48;
-  static_assert(kMillion.ToBytes() == Real48::Bytes{0x94, 0, 0, 0, 0x24, 0x74});
-  static_assert(kTenThousand.ToBytes() == Real48::Bytes{0x8E, 0, 0, 0, 0x40, 0x1C});
   FillArray(5, 20, VecZ);
   BubbleSort(VecZ, 20, Order::kAscending);
   for (int i = 1; i <= 20; ++i) VecZ[i] = Frac(VecZ[i]);

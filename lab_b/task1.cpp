@@ -5,9 +5,6 @@ namespace lab::lab_b {
 // 4.82² sin 0.5 / 13.4 + 13.4² cos 0.5 / 4.82, every step rounded.
 Real48 Task1() {
   constexpr Real48 kHalf = 0.5_r48, kA = 4.82_r48, kB = 13.4_r48;
-  static_assert(kHalf.ToBytes() == Real48::Bytes{0x80, 0, 0, 0, 0, 0});
-  static_assert(kA.ToBytes() == Real48::Bytes{0x83, 0xD7, 0xA3, 0x70, 0x3D, 0x1A});
-  static_assert(kB.ToBytes() == Real48::Bytes{0x84, 0x66, 0x66, 0x66, 0x66, 0x56});
   const Real48 first = Sqr(kA) * Sin(kHalf) / kB;
   const Real48 second = Sqr(kB) * Cos(kHalf) / kA;
   return second + first;

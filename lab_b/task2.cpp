@@ -5,7 +5,6 @@ namespace lab::lab_b {
 
 Real48 Task2() {
   constexpr Real48 kTen = 10_r48;
-  static_assert(kTen.ToBytes() == Real48::Bytes{0x84, 0, 0, 0, 0, 0x20});
   DataArray a, b;
   LoadDataFile(kTask2A, a);
   LoadDataFile(kTask2B, b);

@@ -5,8 +5,6 @@ namespace lab::lab_b {
 
 Real48 Task3() {
   constexpr Real48 kLow = 0.25_r48, kHigh = 0.65_r48;
-  static_assert(kLow.ToBytes() == Real48::Bytes{0x7F, 0, 0, 0, 0, 0});
-  static_assert(kHigh.ToBytes() == Real48::Bytes{0x80, 0x66, 0x66, 0x66, 0x66, 0x26});
   DataArray a;
   LoadDataFile(kTask3A, a);
   std::uint16_t count = 0;

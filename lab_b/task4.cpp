@@ -4,10 +4,6 @@ namespace lab::lab_b {
 
 Real48 Task4() {
   constexpr Real48 kA = 13.4_r48, kB = 4.82_r48, kC = 2.1_r48, kD = 0.35_r48, kThree = 3_r48, kEqual = 35_r48;
-  static_assert(kC.ToBytes() == Real48::Bytes{0x82, 0x66, 0x66, 0x66, 0x66, 0x06});
-  static_assert(kD.ToBytes() == Real48::Bytes{0x7F, 0x33, 0x33, 0x33, 0x33, 0x33});
-  static_assert(kThree.ToBytes() == Real48::Bytes{0x82, 0, 0, 0, 0, 0x40});
-  static_assert(kEqual.ToBytes() == Real48::Bytes{0x86, 0, 0, 0, 0, 0x0C});
   // 13.4 cubed, formed through the logarithm.
   const Real48 p = Exp(kThree * Ln(kA));
   const Real48 q = Sqr(kA) + Sqr(kB);

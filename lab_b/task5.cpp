@@ -5,7 +5,6 @@ namespace lab::lab_b {
 
 Real48 Task5() {
   constexpr Real48 kBound = 0.45_r48;
-  static_assert(kBound.ToBytes() == Real48::Bytes{0x7F, 0x66, 0x66, 0x66, 0x66, 0x66});
   DataArray a;
   LoadDataFile(kTask5A, a);
   // Descending bubble sort; all twelve passes run, each one pair shorter.

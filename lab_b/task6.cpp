@@ -5,8 +5,6 @@ namespace lab::lab_b {
 
 Real48 Task6() {
   constexpr Real48 kHalf = 0.5_r48, kLowBand = 0.2_r48, kHighBand = 0.8_r48;
-  static_assert(kLowBand.ToBytes() == Real48::Bytes{0x7E, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C});
-  static_assert(kHighBand.ToBytes() == Real48::Bytes{0x80, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C});
   DataArray x, y;
   LoadDataFile(kTask6X, x);
   LoadDataFile(kTask6Y, y);

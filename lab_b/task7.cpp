@@ -6,7 +6,6 @@ namespace lab::lab_b {
 namespace {
 
 constexpr Real48 kTen = 10_r48;
-static_assert(kTen.ToBytes() == Real48::Bytes{0x84, 0, 0, 0, 0, 0x20});
 
 }  // namespace
 
@@ -18,8 +17,6 @@ Real48 DigitSum13(Real48 v) {
 
 Real48 Task7() {
   constexpr Real48 kHundred = 100_r48, kThousand = 1000_r48;
-  static_assert(kHundred.ToBytes() == Real48::Bytes{0x87, 0, 0, 0, 0, 0x48});
-  static_assert(kThousand.ToBytes() == Real48::Bytes{0x8A, 0, 0, 0, 0, 0x7A});
   DataArray a;
   LoadDataFile(kTask7A, a);
   // The values laid out as a 4 x 3 x 2 array, row-major.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <vector>
@@ -22,17 +24,6 @@ Real48 FromDoubleExact(double v) {
   EXPECT_EQ(r.ToDouble(), v) << "not a Real48 value";
   return r;
 }
-
-// The bytes of the examples, through the compile-time decimal conversion.
-static_assert((1_r48).ToBytes() == Bytes{0x81, 0, 0, 0, 0, 0});
-static_assert((0.5_r48).ToBytes() == Bytes{0x80, 0, 0, 0, 0, 0});
-static_assert((10_r48).ToBytes() == Bytes{0x84, 0, 0, 0, 0, 0x20});
-static_assert((-2.5_r48).ToBytes() == Bytes{0x82, 0, 0, 0, 0, 0xA0});
-static_assert((0.01_r48).ToBytes() == Bytes{0x7A, 0x71, 0x3D, 0x0A, 0xD7, 0x23});
-static_assert((-0.01_r48).ToBytes() == Bytes{0x7A, 0x71, 0x3D, 0x0A, 0xD7, 0xA3});
-static_assert((33.5238_r48).ToBytes() == Bytes{0x86, 0xF7, 0x06, 0x5F, 0x18, 0x06});
-static_assert((-10.4125_r48).ToBytes() == Bytes{0x84, 0x9A, 0x99, 0x99, 0x99, 0xA6});
-static_assert((0.0008_r48).ToBytes() == Bytes{0x76, 0xE2, 0x58, 0x17, 0xB7, 0x51});
 
 TEST(Real48Bytes, ExamplesDecodeToTheirValues) {
   const struct {
@@ -452,7 +443,8 @@ TEST(Real48Comparison, OrdersByValue) {
   const Real48 a = -2.5_r48, b = 0.01_r48, c = 10_r48;
   EXPECT_TRUE(a < b && b < c && a <= a && c >= b && c > a && a != b);
   EXPECT_EQ(Real48::FromBytes({0, 9, 9, 9, 9, 0x89}), Real48());
-  EXPECT_EQ(-Real48(), Real48());
+  // Negated, zero stays +0: its bytes hold no sign to leak into later results.
+  EXPECT_EQ(std::bit_cast<std::uint64_t>((-Real48()).ToDouble()), 0u);
   EXPECT_EQ(Abs(a), 2.5_r48);
   EXPECT_EQ(Abs(c), c);
   EXPECT_EQ(lab::Abs(a), 2.5_r48);

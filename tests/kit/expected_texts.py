@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
-"""Writes student_screen.txt and student_report.txt: what student_solution.cpp
-must show and write, worked out apart from the kit, in exact rational
-arithmetic with every result rounded to 40 significant bits (ties away from
-zero), the arc tangent summed as a series at 60 digits, and the fixed-point
-text and the report's texts built from their rules. Run from the project's
-top folder; the texts are UTF-8 with CR LF, the kit test converts them to code
-page 866."""
+"""Writes student_screen.txt and student_report.txt into the folder it is
+given: what student_solution.cpp must show and write, worked out apart from the
+kit, in exact rational arithmetic with every result rounded to 40 significant
+bits (ties away from zero), the arc tangent summed as a series at 60 digits,
+the fixed-point text built from its rule, and the report's texts from their
+one source, tests/support/report_texts.txt. The texts are UTF-8 with CR LF;
+the kit test converts them to code page 866."""
 import math
 import re
+import sys
+from pathlib import Path
 from decimal import Decimal, getcontext
 from fractions import Fraction as F
 
 getcontext().prec = 60
+ROOT = Path(__file__).resolve().parents[2]
 
 
 def decode(hex_bytes):
@@ -23,7 +26,7 @@ def decode(hex_bytes):
     return -v if b[5] & 0x80 else v
 
 
-TABLE = [None] + [decode(h) for h in re.findall(r'"([0-9A-F]{12})"', open("initdata/include/lab48/data_table.hpp").read())]
+TABLE = [None] + [decode(h) for h in re.findall(r'"([0-9A-F]{12})"', (ROOT / "initdata/include/lab48/data_table.hpp").read_text())]
 assert len(TABLE) == 201
 
 
@@ -154,27 +157,37 @@ answers = [task1(), task2(), task3(), task4(), task5(), task6(), task7(), F(0)]
 references = [r48(F(t)) for t in ("201.942", "-15.2899", "0.0076", "80.4383", "9", "3.6525", "5", "1.4931")]
 tolerance = decode("7A713D0AD723")
 
+
+
+def section(name, **fields):
+    """The lines of one section of the report's texts, each field filled in."""
+    lines, inside = [], False
+    for line in (ROOT / "tests/support/report_texts.txt").read_text(encoding="utf-8").splitlines():
+        if line.startswith("["):
+            inside = line == "[" + name + "]"
+        elif inside and len(line) >= 2 and line[0] == line[-1] == "|":
+            lines.append(re.sub(r"\{(\w+)(?::(\d+))?\}",
+                                lambda m: str(fields[m[1]]).rjust(int(m[2] or 0)), line[1:-1]))
+    assert lines, name
+    return lines
+
+
 items, right = [], 0
 for p, (answer, reference) in enumerate(zip(answers, references), 1):
     if abs(r48(reference - answer)) <= tolerance:
-        items.append("       ЗHAЧEHИE X ПO ПУHKTУ " + str(p).rjust(2) + " PACCЧИTAHO BEPHO")
+        items += section("right", item=p)
         right += 1
     else:
-        items.append("*      O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N" + str(p).rjust(2))
+        items += section("wrong", mark="*", item=p)
 assert 0 < right < 8
-equals = " " * 6 + "=" * 44
-header = [equals + "   ", "                Р Е З У Л Ь Т А Т Ы                    ",
-          "       выполнения лаб. pаботы по пpогpамиpованию      ",
-          "            на алгоpитмическом языке PASCAL           ", equals + "    ",
-          "            студ.  Ivanov", equals + "    "]
-summary = [" " * 49, "-" * 54, "   ЗAДAHИE BЫПOЛHEHO HE ПOЛHOCTЬЮ, ИЗ" + str(8).rjust(3) + " ПУHKTOB",
-           "       ПPABИЛЬHO PEШEHЫ " + str(right).rjust(3), "  " + "-" * 52]
-prompt = ["-" * 38, " укажите, пожалуйста, свою фамилию    ", "-" * 38]
+header = section("header", surname="Ivanov")
+summary = section("some right", judged=8, right=right)
+prompt = section("prompt")
 shown = ["Ответ #%d = %s" % (k, fixed(a, 10, 4)) for k, a in enumerate(answers, 1)]
 
 
 def write(name, lines):
-    with open("tests/kit/" + name, "wb") as f:
+    with open(Path(sys.argv[1]) / name, "wb") as f:
         f.write("".join(line + "\r\n" for line in lines).encode("utf-8"))
 
 

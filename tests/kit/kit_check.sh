@@ -76,14 +76,15 @@ student_build)
 
 student_solution)
   # Its data files from the kit's Fillgen; its screen and its report, byte for
-  # byte, against texts worked out apart from the kit (expected_texts.py).
+  # byte, against texts worked out apart from the kit, made afresh by expected_texts.py.
   prefix=$1 work=$2
   cd "$work/run"
+  python3 "$here/expected_texts.py" "$work"
   "$prefix/bin/Fillgen" 10 8 >/dev/null
   "$prefix/bin/Fillgen" 11 20 >/dev/null
   printf 'Ivanov\r\n\r\n' | ../build/student_solution >screen.txt
-  iconv -f UTF-8 -t CP866 "$here/student_screen.txt" | cmp - screen.txt
-  iconv -f UTF-8 -t CP866 "$here/student_report.txt" | cmp - rezr.pas
+  iconv -f UTF-8 -t CP866 "$work/student_screen.txt" | cmp - screen.txt
+  iconv -f UTF-8 -t CP866 "$work/student_report.txt" | cmp - rezr.pas
   ;;
 
 student_slips)

@@ -1,9 +1,10 @@
-// The texts of the results report and the prompt, as the tests expect them:
-// readable UTF-8 here, code page 866 bytes when used. In the item lines and the
-// summary every capital with a Latin twin is the Latin letter, as the report
-// has it; the header lines on the course and the language have a Latin p.
+// The texts of the results report and the prompt, as the tests expect them,
+// from their one source, report_texts.txt: code page 866 bytes.
 #pragma once
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,56 +19,60 @@ inline std::string Text(const std::vector<std::string>& lines) {
   return text;
 }
 
-inline std::string Prompt() {
-  return Text({std::string(38, '-'), Cp866(" укажите, пожалуйста, свою фамилию    "), std::string(38, '-')});
+// The lines of one section of report_texts.txt (LAB_REPORT_TEXTS) in code page
+// 866, each field filled in from `fields`: {name} as it is, {name:width}
+// right-aligned in `width` places.
+inline std::vector<std::string> Section(const std::string& name, const std::map<std::string, std::string>& fields = {}) {
+  std::ifstream file(LAB_REPORT_TEXTS);
+  if (!file) std::abort();
+  std::vector<std::string> lines;
+  bool inside = false;
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with('[')) {
+      inside = line == "[" + name + "]";
+    } else if (inside && line.size() >= 2 && line.front() == '|' && line.back() == '|') {
+      std::string text = Cp866(line.substr(1, line.size() - 2));
+      for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
+        const std::size_t close = text.find('}', open);
+        std::string field = text.substr(open + 1, close - open - 1);
+        std::size_t width = 0;
+        if (const std::size_t colon = field.find(':'); colon != std::string::npos) {
+          width = std::stoul(field.substr(colon + 1));
+          field.resize(colon);
+        }
+        const auto found = fields.find(field);
+        if (found == fields.end()) std::abort();
+        const std::string& value = found->second;
+        text.replace(open, close - open + 1, std::string(width > value.size() ? width - value.size() : 0, ' ') + value);
+      }
+      lines.push_back(text);
+    }
+  }
+  if (lines.empty()) std::abort();
+  return lines;
 }
+
+inline std::string Prompt() { return Text(Section("prompt")); }
 
 // `surname` is in code page 866 already.
-inline std::vector<std::string> Header(const std::string& surname) {
-  const std::string equals53 = std::string(6, ' ') + std::string(44, '=') + std::string(3, ' ');
-  const std::string equals54 = std::string(6, ' ') + std::string(44, '=') + std::string(4, ' ');
-  return {equals53,
-          Cp866("                Р Е З У Л Ь Т А Т Ы                    "),
-          Cp866("       выполнения лаб. pаботы по пpогpамиpованию      "),
-          Cp866("            на алгоpитмическом языке PASCAL           "),
-          equals54,
-          Cp866("            студ.  ") + surname,
-          equals54};
-}
+inline std::vector<std::string> Header(const std::string& surname) { return Section("header", {{"surname", surname}}); }
 
-inline std::string Number(int n, int width) {
-  std::string text = std::to_string(n);
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
-
-inline std::string Right(int p) {
-  return Cp866("       ЗHAЧEHИE X ПO ПУHKTУ ") + Number(p, 2) + Cp866(" PACCЧИTAHO BEPHO");
-}
+inline std::string Right(int p) { return Section("right", {{"item", std::to_string(p)}})[0]; }
 
 // Edition 2 begins the line with an asterisk, edition 1 with a blank.
 inline std::string Wrong(int p, bool asterisk) {
-  // Appended to a string on the left: GCC 12 at -O3 sees a false overlap in
-  // "text" + std::string&&, which inserts at offset 0 (-Wrestrict).
-  return std::string(asterisk ? "*" : " ") + Cp866("      O Ш И Б K A   B PACЧETE ЗHAЧEHИЯ X ПO ПУHKTУ N") + Number(p, 2);
+  return Section("wrong", {{"mark", asterisk ? "*" : " "}, {"item", std::to_string(p)}})[0];
 }
 
-inline std::vector<std::string> AllRight() {
-  return {std::string(49, ' '), std::string(54, '-'), Cp866("  значения X ПO BCEM ПУHKTAM ЗAДAHИЯ рассчитаны верно"),
-          Cp866("       ЗAДAHИE BЫПOЛHEHO ПOЛHOCTЬЮ"), std::string(54, '-')};
-}
+inline std::vector<std::string> AllRight() { return Section("all right"); }
 
 inline std::vector<std::string> SomeRight(int judged, int right) {
-  return {std::string(49, ' '), std::string(54, '-'),
-          Cp866("   ЗAДAHИE BЫПOЛHEHO HE ПOЛHOCTЬЮ, ИЗ") + Number(judged, 3) + Cp866(" ПУHKTOB"),
-          Cp866("       ПPABИЛЬHO PEШEHЫ ") + Number(right, 3), std::string(2, ' ') + std::string(52, '-')};
+  return Section("some right", {{"judged", std::to_string(judged)}, {"right", std::to_string(right)}});
 }
 
 // The five lines of the file in edition 2 (edition 1 leaves out the last, the
 // screen shows the middle three).
-inline std::vector<std::string> NoneRight() {
-  return {std::string(50, ' '), std::string(3, ' ') + std::string(47, '-'), Cp866("       З A Д A H И E   H E   B Ы П O Л H E H O."),
-          std::string(2, ' ') + std::string(48, '-'), std::string(50, ' ')};
-}
+inline std::vector<std::string> NoneRight() { return Section("none right"); }
 
 inline std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());

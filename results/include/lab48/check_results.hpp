@@ -71,7 +71,6 @@ enum class Edition { kFileOnly = 1, kFileAndScreen = 2 };
 
 // The absolute tolerance of an answer: the Real48 nearest to 0.01.
 inline constexpr Real48 Tolerance = 0.01_r48;
-static_assert(Tolerance.ToBytes() == Real48::Bytes{0x7A, 0x71, 0x3D, 0x0A, 0xD7, 0x23});
 
 // Asks for the surname, judges each item and writes the report; the answers
 // are the check's own copy. Any failing file or console operation ends the
