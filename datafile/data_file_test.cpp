@@ -51,7 +51,8 @@ TEST(DataFileName, ATextThatLeavesTheDirectoryIsError3AtTheCaller) {
     std::string nc, kc;
   } cases[] = {{"a/b", "8"}, {"10", "/"}, {"..", "/x"}, {too_long, "1"}};
   for (const auto& c : cases) {
-    const testing::ChildResult r = testing::RunInChild([&] { DataFileName(c.nc, c.kc); }); const auto here = SourcePlace::Here();  // NOLINT
+    const SourcePlace here{__FILE__, __LINE__ + 1};  // the statement below
+    const testing::ChildResult r = testing::RunInChild([&] { DataFileName(c.nc, c.kc); });
     EXPECT_EQ(r.exit_status, 3) << c.nc << " " << c.kc;
     EXPECT_EQ(r.output, testing::RunErrorText(3, here));
   }
@@ -90,7 +91,8 @@ TEST(LoadDataFile, FailuresEndTheProgramAtTheCallersStatement) {
   } cases[] = {{6, 49, 100}, {10, 8, 100}, {15, 8, 2}, {7, 0, 2}, {6, 51, 201}, {1, 65535, 201}};
   for (const auto& c : cases) {
     const WorkingDirectory in(dir.path());
-    const testing::ChildResult r = testing::RunInChild([&] { DataArray a; LoadDataFile(c.nc, c.kc, a); }); const auto here = SourcePlace::Here();  // NOLINT
+    const SourcePlace here{__FILE__, __LINE__ + 1};  // the statement below
+    const testing::ChildResult r = testing::RunInChild([&] { DataArray a; LoadDataFile(c.nc, c.kc, a); });
     EXPECT_EQ(r.exit_status, c.code) << c.nc << "," << c.kc;
     EXPECT_EQ(r.output, testing::RunErrorText(c.code, here)) << c.nc << "," << c.kc;
   }

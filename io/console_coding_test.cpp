@@ -49,7 +49,8 @@ TEST(ConsoleCoding, ATypedLineKeepsItsFirstCharactersInCp866) {
 TEST(ConsoleCoding, RandomLinesAgreeWithTheReference) {
   std::mt19937 random(866);
   // Bytes weighted toward the interesting ones: leads, continuations, ASCII.
-  const std::string pool = "aZ \x7F\x80\x8F\x90\x9F\xA0\xBF\xC0\xC1\xC2\xD0\xD1\xDF\xE0\xE1\xE2\xED\xEE\xEF\xF0\xF1\xF4\xF5\xFF";
+  const std::string pool =
+      "aZ \x7F\x80\x8F\x90\x9F\xA0\xBF\xC0\xC1\xC2\xD0\xD1\xDF\xE0\xE1\xE2\xED\xEE\xEF\xF0\xF1\xF4\xF5\xFF";
   for (int n = 0; n < 50000; ++n) {
     std::string typed(random() % 40, '\0');
     for (char& c : typed) c = random() % 2 ? pool[random() % pool.size()] : static_cast<char>(random());

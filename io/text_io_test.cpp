@@ -212,7 +212,8 @@ TEST(LineReader, Utf8LinesAreKeptInCp866) {
   ::close(fds[1]);
   LineReader reader(fds[0], ConsoleCoding::kUtf8);
   char line[20];
-  EXPECT_EQ(std::string(line, reader.ReadLine(line)), "\x88\xA2\xA0\xAD\xAE\xA2\xA0-\x8F\xA5\xE2\xE0\xAE\xA2\xE1\xAA\xA0\xEF \x80");
+  EXPECT_EQ(std::string(line, reader.ReadLine(line)),
+            "\x88\xA2\xA0\xAD\xAE\xA2\xA0-\x8F\xA5\xE2\xE0\xAE\xA2\xE1\xAA\xA0\xEF \x80");
   EXPECT_EQ(std::string(line, reader.ReadLine(line)), "\xF0\xA6?");
   EXPECT_EQ(reader.ReadLine(line), 0u);
   ::close(fds[0]);

@@ -135,7 +135,8 @@ TEST(LabBTasks, TasksOneAndFourNeedNoFile) {
 // Runs a task with only the files given, each filled with the values given.
 Real48 WithFiles(Real48 (*task)(), const std::vector<std::pair<DataSlice, std::vector<Real48>>>& files) {
   const TempDirectory dir;
-  for (const auto& [slice, values] : files) testing::WriteRecords(dir / DataFileName(slice.nc, slice.kc).c_str(), values);
+  for (const auto& [slice, values] : files) testing::WriteRecords(dir / DataFileName(slice.nc, slice.kc).c_str(),
+                                                                  values);
   const WorkingDirectory in(dir.path());
   return task();
 }
@@ -230,7 +231,8 @@ TEST(LabBTasks, TaskEightTrace) {
   // All equal: the Real48 nearest to 7 v.
   testing::Mpfr tenth(m::Decimal("0.1"), 53);
   EXPECT_EQ(WithFiles(Task8, {{kTask8A, Repeat(0.1_r48, 49)}}).ToDouble(),
-            testing::RoundAsReal48([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_mul_ui(rop, tenth.get(), 7, rnd); }));
+            testing::RoundAsReal48([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_mul_ui(rop, tenth.get(), 7,
+                rnd); }));
   // Already ascending along every row and column: the trace as filled.
   std::vector<Real48> values;
   for (int n = 1; n <= 49; ++n) values.push_back(Real48(n) / Real48(64));

@@ -46,8 +46,10 @@ TEST(OneBased, AnIndexOutsideIsError201AtTheCallersStatement) {
                             (1LL << 32) + 1, LLONG_MIN, LLONG_MAX}) {
     OneBased<int, 5> a;
     const OneBased<int, 5>& view = a;
-    const testing::ChildResult write = testing::RunInChild([&] { a[i] = 1; }); const auto write_here = SourcePlace::Here();  // NOLINT
-    const testing::ChildResult read = testing::RunInChild([&] { std::_Exit(view[i]); }); const auto read_here = SourcePlace::Here();  // NOLINT
+    const SourcePlace write_here{__FILE__, __LINE__ + 1};  // the statement below
+    const testing::ChildResult write = testing::RunInChild([&] { a[i] = 1; });
+    const SourcePlace read_here{__FILE__, __LINE__ + 1};  // the statement below
+    const testing::ChildResult read = testing::RunInChild([&] { std::_Exit(view[i]); });
     EXPECT_EQ(write.exit_status, 201) << i;
     EXPECT_EQ(write.output, testing::RunErrorText(201, write_here)) << i;
     EXPECT_EQ(read.exit_status, 201) << i;

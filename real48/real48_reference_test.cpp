@@ -364,7 +364,8 @@ TEST(Real48AgainstMpfr, Decimals) {
     });
     if (got.status == real48_detail::DecimalStatus::kNotDecimal ||
         std::bit_cast<std::uint64_t>(value) != std::bit_cast<std::uint64_t>(expected)) {
-      if (++wrong <= 10) std::printf("%s: got %a (status %d), expected %a\n", text.c_str(), value, static_cast<int>(got.status), expected);
+      if (++wrong <= 10) std::printf("%s: got %a (status %d), expected %a\n", text.c_str(), value,
+                                     static_cast<int>(got.status), expected);
     }
   }
   EXPECT_EQ(wrong, 0);

@@ -90,7 +90,8 @@ TEST(Real48Encoding, RoundsToFortyBitsWithTiesAwayFromZero) {
 
 TEST(Real48Encoding, DecimalsBecomeTheNearestValue) {
   const std::string long_one = "1." + std::string(5000, '0') + "1";
-  const std::string tiny = "0." + std::string(38, '0') + "29387358770557187699218413430556141945466638919302188037718792657";
+  const std::string tiny =
+      "0." + std::string(38, '0') + "29387358770557187699218413430556141945466638919302188037718792657";
   const struct {
     std::string_view text;
     double expected;
@@ -131,7 +132,8 @@ TEST(Real48Encoding, DecimalsBecomeTheNearestValue) {
     ASSERT_TRUE(x.has_value()) << c.text;
     EXPECT_EQ(x->ToDouble(), c.expected) << c.text;
   }
-  for (std::string_view bad : {"", "-", ".", "-.", "1.2.3", "1x", "1e", "1e+", "e5", "1e5.", " 1", "1 ", "0x10", "1'000"}) {
+  for (std::string_view bad : {"", "-", ".", "-.", "1.2.3", "1x", "1e", "1e+", "e5", "1e5.", " 1", "1 ", "0x10",
+      "1'000"}) {
     EXPECT_FALSE(Real48::FromDecimal(bad).has_value()) << bad;
   }
 }
@@ -211,7 +213,8 @@ TEST(Real48Arithmetic, CompoundAssignmentIsOneRoundedOperation) {
   } by_real[] = {
       {'+', 1, FromDoubleExact(0x1.fffffffffep-41), 1},  // half-way double, exact sum below it
       {'-', 1, FromDoubleExact(-0x1.fffffffffep-41), 1},
-      {'*', FromDoubleExact(1 + 0x1p-20), FromDoubleExact(1 + 0x1p-20 - 0x1p-39), FromDoubleExact(1 + 0x1p-19 - 0x1p-39)},
+      {'*', FromDoubleExact(1 + 0x1p-20), FromDoubleExact(1 + 0x1p-20 - 0x1p-39),
+          FromDoubleExact(1 + 0x1p-19 - 0x1p-39)},
       {'/', 2, 3, FromDoubleExact(0x1.5555555556p-1)},
   };
   for (const auto& c : by_real) {
@@ -516,24 +519,32 @@ TEST(Real48Failures, EachFailureEndsTheProgramWithItsCode) {
       {"Sqr(big)", 205, [](Real48, Real48, Real48 b, Real48, Real48, Real48) { (void)Sqr(b); }},
       {"max + max", 205, [](Real48, Real48, Real48, Real48 m, Real48, Real48) { (void)(m + m); }},
       {"max / 0.5", 205, [](Real48, Real48, Real48, Real48 m, Real48, Real48) { (void)(m / 0.5_r48); }},
-      {"2^127 from double", 205, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Real48::FromDouble(0x1p127); }},
-      {"(2 - 2^-40) 2^126", 205, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Real48::FromDouble(0x1.fffffffffffp126); }},
-      {"NaN from double", 205, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Real48::FromDouble(std::nan("")); }},
+      {"2^127 from double", 205, [](Real48, Real48, Real48, Real48, Real48,
+                                    Real48) { (void)Real48::FromDouble(0x1p127); }},
+      {"(2 - 2^-40) 2^126", 205, [](Real48, Real48, Real48, Real48, Real48,
+                                    Real48) { (void)Real48::FromDouble(0x1.fffffffffffp126); }},
+      {"NaN from double", 205, [](Real48, Real48, Real48, Real48, Real48,
+                                  Real48) { (void)Real48::FromDouble(std::nan("")); }},
       {"Exp(limit)", 205, [](Real48, Real48, Real48, Real48, Real48 l, Real48) { (void)Exp(l); }},
       {"Exp(-limit)", 205, [](Real48, Real48, Real48, Real48, Real48 l, Real48) { (void)Exp(-l); }},
       {"Sqrt(-2)", 207, [](Real48, Real48 t, Real48, Real48, Real48, Real48) { (void)Sqrt(-t); }},
       {"Ln(0)", 207, [](Real48 z, Real48, Real48, Real48, Real48, Real48) { (void)Ln(z); }},
       {"Ln(-2)", 207, [](Real48, Real48 t, Real48, Real48, Real48, Real48) { (void)Ln(-t); }},
       {"Trunc(2^100)", 207, [](Real48, Real48, Real48 b, Real48, Real48, Real48) { (void)Trunc(b); }},
-      {"Trunc(2^31)", 207, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Trunc(Real48::FromDouble(0x1p31)); }},
-      {"Trunc(-2^31)", 207, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Trunc(Real48::FromDouble(-0x1p31)); }},
-      {"Round(2^31 - 0.5)", 207, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Round(Real48::FromDouble(2147483647.5)); }},
-      {"Round(-2^31 + 0.5)", 207, [](Real48, Real48, Real48, Real48, Real48, Real48) { (void)Round(Real48::FromDouble(-2147483647.5)); }},
+      {"Trunc(2^31)", 207, [](Real48, Real48, Real48, Real48, Real48,
+                              Real48) { (void)Trunc(Real48::FromDouble(0x1p31)); }},
+      {"Trunc(-2^31)", 207, [](Real48, Real48, Real48, Real48, Real48,
+                               Real48) { (void)Trunc(Real48::FromDouble(-0x1p31)); }},
+      {"Round(2^31 - 0.5)", 207, [](Real48, Real48, Real48, Real48, Real48,
+                                    Real48) { (void)Round(Real48::FromDouble(2147483647.5)); }},
+      {"Round(-2^31 + 0.5)", 207, [](Real48, Real48, Real48, Real48, Real48,
+                                     Real48) { (void)Round(Real48::FromDouble(-2147483647.5)); }},
       {"Round(2^100)", 207, [](Real48, Real48, Real48 b, Real48, Real48, Real48) { (void)Round(-b); }},
       {"x /= 0", 200, [](Real48, Real48 t, Real48, Real48, Real48, Real48) { t /= 0; }},
       {"max *= 2", 205, [](Real48, Real48 t, Real48, Real48 m, Real48, Real48) { m *= t; }},
       {"max += max", 205, [](Real48, Real48, Real48, Real48 m, Real48, Real48) { m += m; }},
-      {"Exp just under the limit", 0, [](Real48, Real48, Real48, Real48, Real48, Real48 u) { (void)Exp(u); (void)Exp(-u); }},
+      {"Exp just under the limit", 0, [](Real48, Real48, Real48, Real48, Real48,
+                                         Real48 u) { (void)Exp(u); (void)Exp(-u); }},
   };
   for (const auto& c : cases) {
     const testing::ChildResult result =
@@ -550,7 +561,8 @@ TEST(Real48Failures, EachFailureEndsTheProgramWithItsCode) {
 TEST(Real48Failures, TheMessageNamesTheFailingStatement) {
   const Real48 zero;
   // The division and `here` share a line: the location is that line's.
-  const testing::ChildResult result = testing::RunInChild([&] { (void)(Real48(1) / zero); }); const auto here = SourcePlace::Here();  // NOLINT
+  const SourcePlace here{__FILE__, __LINE__ + 1};  // the statement below
+  const testing::ChildResult result = testing::RunInChild([&] { (void)(Real48(1) / zero); });
   const std::uint32_t at = ErrorLocation(here);
   char expected[40];
   std::snprintf(expected, sizeof expected, "Runtime error 200 at %04X:%04X.\r\n", at >> 16, at & 0xFFFF);

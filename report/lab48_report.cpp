@@ -276,7 +276,8 @@ int Rerun(const Options& options, std::string& out) {
   }
   const RerunOutcome run = report_tool::Rerun(options.program, slices, handed_in.Surname(), options.seconds);
   const std::string program = Shown(options.program);
-  const std::string screen = run.last_screen_line.empty() ? "" : " (its last line: \"" + Utf8(run.last_screen_line) + "\")";
+  const std::string screen =
+      run.last_screen_line.empty() ? "" : " (its last line: \"" + Utf8(run.last_screen_line) + "\")";
   std::string failure;
   switch (run.end) {
     case RerunOutcome::End::kNotStarted:

@@ -156,7 +156,8 @@ std::string LastLine(const std::string& screen) {
   std::size_t end = screen.find_last_not_of("\r\n");
   if (end == std::string::npos) return {};
   const std::size_t start = screen.find_last_of("\r\n", end);
-  return screen.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+  return screen.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 }  // namespace

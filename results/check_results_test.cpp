@@ -80,9 +80,9 @@ AnswerList Answers(std::initializer_list<Real48> values) {
 
 // What edition 2 shows and edition 1 writes only to the file, given the
 // report's lines: the header, the item lines and the summary.
-void ExpectBoth(const ItemList& items, const AnswerList& answers, const std::string& input, const std::string& surname2,
-                const std::string& surname1, const std::vector<std::string>& body2, const std::vector<std::string>& body1,
-                const std::vector<std::string>& screen_tail2) {
+void ExpectBoth(const ItemList& items, const AnswerList& answers, const std::string& input,
+                const std::string& surname2, const std::string& surname1, const std::vector<std::string>& body2,
+                const std::vector<std::string>& body1, const std::vector<std::string>& screen_tail2) {
   for (const Edition e : {Edition::kFileAndScreen, Edition::kFileOnly}) {
     const Outcome o = Check(items, answers, e, input);
     EXPECT_EQ(o.exit_status, 0);
@@ -116,7 +116,8 @@ TEST(CheckResults, SomeRightIsCaseB) {
   const AnswerList answers = Answers({33.5238_r48, -15.2899_r48, Real48(17), 14.3987_r48, Real48(4), Real48(2),
                                       0.112_r48, 3.80741_r48});
   const auto lines = [](Edition e) {
-    return std::vector<std::string>{Right(1), Right(2), Wrong(3, e), Right(4), Right(5), Wrong(6, e), Right(7), Wrong(8, e)};
+    return std::vector<std::string>{Right(1), Right(2), Wrong(3, e), Right(4), Right(5), Wrong(6, e), Right(7), Wrong(8,
+        e)};
   };
   ExpectBoth(items, answers, "Ivanov\r\n\r\n", "Ivanov", "Ivanov", Join(lines(Edition::kFileAndScreen), SummaryB(8, 5)),
              Join(lines(Edition::kFileOnly), SummaryB(8, 5)), Join(lines(Edition::kFileAndScreen), SummaryB(8, 5)));
@@ -228,7 +229,8 @@ TEST(CheckResults, TheLatinLookAlikesAreLatinInTheItemLinesAndSummary) {
 
 TEST(CheckResults, AnEarlierReportIsReplaced) {
   const Outcome o = Check(Items({1}), Answers({}), Edition::kFileOnly, "",
-                          [](const TempDirectory& dir) { testing::WriteFile(dir / "rezr.pas", std::string(5000, 'x')); });
+                          [](const TempDirectory& dir) { testing::WriteFile(dir / "rezr.pas", std::string(5000,
+                              'x')); });
   EXPECT_EQ(o.report, Lines(Join(Header(""), SummaryA())));
 }
 

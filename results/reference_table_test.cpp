@@ -30,7 +30,8 @@ TEST(ReferenceTable, SlotsBeyondTheEightTasksHoldZero) {
   const ReferenceSlots table = BuildReferenceTable();
   for (int v = 1; v <= kVariants; ++v) {
     const VariantBlock block = TakeVariantBlock(table, v);
-    for (int slot = 81; slot <= kBlockSize; ++slot) EXPECT_EQ(block[slot].ToBytes(), Real48::Bytes{}) << v << ":" << slot;
+    for (int slot = 81; slot <= kBlockSize; ++slot) EXPECT_EQ(block[slot].ToBytes(),
+                                                              Real48::Bytes{}) << v << ":" << slot;
     for (int slot = 1; slot <= 80; ++slot) EXPECT_NE(block[slot], Real48()) << v << ":" << slot;
   }
 }

@@ -116,7 +116,8 @@ ReportReading ReadReport(std::string_view bytes) {
                       number);
     }
   }
-  if (at + expected.count < count) return NoReport("lines after the summary", static_cast<int>(at + expected.count) + 1);
+  if (at + expected.count < count) return NoReport("lines after the summary",
+                                                   static_cast<int>(at + expected.count) + 1);
 
   reading.verdict = reading.right == reading.judged ? Verdict::kDoneFully
                     : reading.right > 0             ? Verdict::kDonePartly

@@ -67,7 +67,8 @@ package() {
   (cd "$kit" && printf 'Ivanov\r\n\r\n' | "${wine[@]}" cmd /c run-main-job.cmd >"$out/main-job.txt")
   grep -qa '^Done\.' "$out/main-job.txt"
   grep -qa 'Press any key' "$out/main-job.txt"
-  [ "$(ls "$kit/work" | tr '\n' ' ')" = "isx108.isx isx110.isx isx1115.isx isx1124.isx isx158.isx isx649.isx isx650.isx isx712.isx rezr.pas " ]
+  [ "$(ls "$kit/work" | tr '\n' ' ')" = \
+    "isx108.isx isx110.isx isx1115.isx isx1124.isx isx158.isx isx649.isx isx650.isx isx712.isx rezr.pas " ]
   # lab_a's report: its ten items judged.
   [ "$(iconv -f CP866 -t UTF-8 "$kit/work/rezr.pas" | grep -c 'ПO ПУHKTУ')" -eq 10 ]
   bash tests/kit/template_check.sh "$kit" "$out/template" "$src/cmake/mingw-w64-x86_64.cmake" "${wine[@]}"

@@ -21,7 +21,7 @@
 
 // Where the program's image begins (GNU ld, gold and lld define it): offsets
 // from it are what addr2line takes for a position-independent executable.
-extern "C" const char __executable_start;  // NOLINT(bugprone-reserved-identifier)
+extern "C" const char __executable_start;
 
 namespace lab::os {
 

@@ -41,7 +41,7 @@ TEST(RunError, WhatTheCStreamsHoldGoesOutFirst) {
 // to the processor.
 __attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int Divide(int k, int n) { return k / n; }
 
-extern "C" const char __executable_start;  // NOLINT(bugprone-reserved-identifier)
+extern "C" const char __executable_start;
 
 TEST(IntegerDivision, ByZeroIsError200AtTheInstructionAfterPendingOutput) {
   volatile int zero = 0;

@@ -31,7 +31,8 @@ std::string Report(const std::string& surname, const std::vector<bool>& right, i
   std::vector<std::string> lines = report::Header(surname);
   int count = 0;
   for (std::size_t p = 0; p < right.size(); ++p) {
-    lines.push_back(right[p] ? report::Right(static_cast<int>(p) + 1) : report::Wrong(static_cast<int>(p) + 1, edition == 2));
+    lines.push_back(right[p] ? report::Right(static_cast<int>(p) + 1) : report::Wrong(static_cast<int>(p) + 1,
+        edition == 2));
     count += right[p];
   }
   const int judged = static_cast<int>(right.size());
@@ -43,7 +44,8 @@ std::string Report(const std::string& surname, const std::vector<bool>& right, i
 }
 
 // The tool run in `dir` with TMPDIR set to `temp`, where a rerun makes its folder.
-testing::ProgramResult Tool(const std::vector<std::string>& arguments, const fs::path& dir, const fs::path& temp = "/tmp") {
+testing::ProgramResult Tool(const std::vector<std::string>& arguments, const fs::path& dir,
+                            const fs::path& temp = "/tmp") {
   RunOptions options;
   options.in_child = [temp] { ::setenv("TMPDIR", temp.c_str(), 1); };
   return RunProgram(LAB48_REPORT_PATH, arguments, dir, options);
@@ -52,7 +54,8 @@ testing::ProgramResult Tool(const std::vector<std::string>& arguments, const fs:
 TEST(Lab48Report, TableOfBothEditionsAndAllVerdicts) {
   const TempDirectory dir;
   testing::WriteFile(dir / "done.pas", Report("Petrov", std::vector<bool>(8, true), 1));
-  testing::WriteFile(dir / "partly.pas", Report(Cp866("Иванова"), {true, false, true, true, true, true, true, false}, 2));
+  testing::WriteFile(dir / "partly.pas", Report(Cp866("Иванова"), {true, false, true, true, true, true, true, false},
+                                                2));
   testing::WriteFile(dir / "none1.pas", Report("", {false, false}, 1));
   testing::WriteFile(dir / "none2.pas", Report("Zorb", {false, false, false}, 2));
   std::string lf = Report("Sidorov", {true}, 1);
@@ -60,7 +63,8 @@ TEST(Lab48Report, TableOfBothEditionsAndAllVerdicts) {
   testing::WriteFile(dir / "lf.pas", lf);
   testing::WriteFile(dir / "empty.pas", "");
 
-  const auto r = Tool({"done.pas", "partly.pas", "none1.pas", "none2.pas", "lf.pas", "empty.pas", "missing.pas"}, dir.path());
+  const auto r = Tool({"done.pas", "partly.pas", "none1.pas", "none2.pas", "lf.pas", "empty.pas", "missing.pas"},
+                      dir.path());
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
             "FILE         SURNAME               ITEMS  RIGHT  VERDICT\n"
@@ -164,7 +168,8 @@ TEST_F(Rerun, ReproducesAReportOfEitherEdition) {
   testing::WriteFile(dir_ / "b.pas", HandedIn(LAB_B_PATH, Cp866("Кузнецов")));
   testing::WriteFile(dir_ / "a.pas", HandedIn(LAB_A_PATH, ""));
   testing::WriteFile(dir_ / "zorb.pas", HandedIn(LAB_B_PATH, ""));
-  for (const auto& [program, file] : {std::pair{LAB_B_PATH, "b.pas"}, {LAB_A_PATH, "a.pas"}, {LAB_B_PATH, "zorb.pas"}}) {
+  for (const auto& [program, file] : {std::pair{LAB_B_PATH, "b.pas"}, {LAB_A_PATH, "a.pas"}, {LAB_B_PATH,
+      "zorb.pas"}}) {
     const auto r = Tool({"--rerun", program, file}, dir_.path(), temp_.path());
     EXPECT_EQ(r.exit_status, 0) << r.output;
     EXPECT_EQ(r.output, std::string(file) + ": reproduced: " + program + " gives this report, byte for byte\n");

@@ -75,7 +75,8 @@ std::string AnswerLines() {
 // Variant 4: items 5, 7 and 8 wrong, the rest right, among ten.
 std::string Report(const std::string& surname) {
   std::vector<std::string> lines = report::Header(surname);
-  for (int p = 1; p <= 10; ++p) lines.push_back(p == 5 || p == 7 || p == 8 ? report::Wrong(p, false) : report::Right(p));
+  for (int p = 1; p <= 10; ++p) lines.push_back(p == 5 || p == 7 || p == 8 ? report::Wrong(p,
+      false) : report::Right(p));
   return report::Text(report::Join(lines, report::SomeRight(10, 7)));
 }
 

@@ -43,7 +43,8 @@ Outcome RunNonBlocking(const char* program, const TempDirectory& dir, const std:
     ::fcntl(out[1], F_SETPIPE_SZ, 4096);
     if (::fcntl(out[1], F_SETFL, O_NONBLOCK) != 0) std::abort();
     const std::string filler(512, '#');
-    for (ssize_t n; (n = ::write(out[1], filler.data(), filler.size())) > 0;) outcome.output.append(filler, 0, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::write(out[1], filler.data(), filler.size())) > 0;) outcome.output.append(filler, 0,
+        static_cast<std::size_t>(n));
     if (errno != EAGAIN) std::abort();
   }
   const pid_t pid = ::fork();
@@ -107,7 +108,8 @@ TEST(NonBlocking, AConsoleThatIsNotReadyIsWaitedFor) {
     ASSERT_TRUE(testing::WriteLabBDataFiles(FILLGEN_PATH, dir.path()));
     std::string input;
     for (const std::string& line : c.lines) input += line;
-    const testing::ProgramResult alone = testing::RunProgram(c.program, {}, dir.path(), testing::RunOptions::Input(input));
+    const testing::ProgramResult alone = testing::RunProgram(c.program, {}, dir.path(),
+                                                             testing::RunOptions::Input(input));
     ASSERT_EQ(alone.exit_status, 0);
     const std::string report = testing::ReadFile(dir / "rezr.pas");
     std::filesystem::remove(dir / "rezr.pas");

@@ -150,7 +150,8 @@ std::pair<double, double> ProductOperands(Cases& cases, long i, bool quotient) {
       p = {a, Cases::Neighbour(quotient ? a : Real48::FromDouble(1 / a).ToDouble(), cases.Between(-3, 3))};
       break;
     }
-    default: p = {cases.Make(cases.Between(1, 20)), cases.Make(cases.Coin() ? cases.Between(1, 20) : cases.Between(236, 255))};
+    default: p = {cases.Make(cases.Between(1, 20)), cases.Make(cases.Coin() ? cases.Between(1, 20) : cases.Between(236,
+        255))};
   }
   if (p.second == 0) p.second = 1;
   for (;;) {

@@ -55,7 +55,8 @@ one_include)
   awk -v kit="$prefix/include/lab48/" '
     /^\.+ / {
       depth = length($1); parent[depth] = $2
-      if (depth > 1 && index(parent[depth - 1], kit) == 1 && index($2, kit) != 1 && ($2 ~ /\.h$/ || $2 !~ /\/c\+\+\//)) {
+      if (depth > 1 && index(parent[depth - 1], kit) == 1 && index($2, kit) != 1 &&
+          ($2 ~ /\.h$/ || $2 !~ /\/c\+\+\//)) {
         print parent[depth - 1] " includes " $2; bad = 1
       }
     }

@@ -58,7 +58,8 @@ struct Order {
 inline Order OrderOfParent() {
   Order order;
   unsigned long long handle = 0;
-  if (const char* text = std::getenv("LAB_CHILD_CALL"); text == nullptr || std::sscanf(text, "%d %llu", &order.call, &handle) != 2) {
+  if (const char* text = std::getenv("LAB_CHILD_CALL"); text == nullptr || std::sscanf(text, "%d %llu", &order.call,
+      &handle) != 2) {
     return {};
   }
   order.output = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(handle));
@@ -89,18 +90,20 @@ ChildResult RunInChild(Body body, std::string_view input = {}) {
   }
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE out_read, out_write, in_read, in_write;
-  if (::CreatePipe(&out_read, &out_write, &inherited, 0) == 0 || ::CreatePipe(&in_read, &in_write, &inherited, 0) == 0) {
+  if (::CreatePipe(&out_read, &out_write, &inherited, 0) == 0 || ::CreatePipe(&in_read, &in_write, &inherited,
+                                                                              0) == 0) {
     std::abort();
   }
   // The parent's ends stay its own.
   ::SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
   ::SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
-  const HANDLE null = ::CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
+  const HANDLE null = ::CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
+                                    0, nullptr);
   if (null == INVALID_HANDLE_VALUE) std::abort();
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string command = child_detail::CommandLineFor(std::string(test->test_suite_name()) + "." + test->name());
-  const std::string order = std::to_string(call) + " " +
-                            std::to_string(static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(out_write)));
+  const auto handle = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(out_write));
+  const std::string order = std::to_string(call) + " " + std::to_string(handle);
   if (::SetEnvironmentVariableA("LAB_CHILD_CALL", order.c_str()) == 0) std::abort();
   STARTUPINFOA start{};
   start.cb = sizeof start;
@@ -109,7 +112,8 @@ ChildResult RunInChild(Body body, std::string_view input = {}) {
   start.hStdOutput = null;
   start.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION child{};
-  const BOOL started = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child);
+  const BOOL started = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                                        &child);
   ::SetEnvironmentVariableA("LAB_CHILD_CALL", nullptr);
   if (started == 0) std::abort();
   ::CloseHandle(out_write);
@@ -130,7 +134,8 @@ ChildResult RunInChild(Body body, std::string_view input = {}) {
   ::CloseHandle(in_write);
   ChildResult result;
   char buffer[4096];
-  for (DWORD n; ::ReadFile(out_read, buffer, sizeof buffer, &n, nullptr) != 0 && n > 0;) result.output.append(buffer, n);
+  for (DWORD n; ::ReadFile(out_read, buffer, sizeof buffer, &n, nullptr) != 0 && n > 0;) result.output.append(buffer,
+      n);
   ::CloseHandle(out_read);
   ::WaitForSingleObject(child.hProcess, INFINITE);
   DWORD status = 0;
@@ -182,7 +187,8 @@ ChildResult RunInChild(Body body, std::string_view input = {}) {
   ::close(in[1]);
   ChildResult result;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer,
+      static_cast<std::size_t>(n));
   ::close(out[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);

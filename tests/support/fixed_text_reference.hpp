@@ -49,9 +49,13 @@ inline std::string FixedTextReference(double x, int width, int decimals) {
   digits.resize(std::char_traits<char>::length(digits.c_str()));
   const std::size_t places_size = static_cast<std::size_t>(places);
   if (digits.size() < places_size + 1) digits = std::string(places_size + 1 - digits.size(), '0') + digits;
-  if (places > 0) digits = digits.substr(0, digits.size() - places_size) + "." + digits.substr(digits.size() - places_size);
+  if (places > 0) {
+    const std::size_t point = digits.size() - places_size;
+    digits = digits.substr(0, point) + "." + digits.substr(point);
+  }
   text = (x < 0 ? "-" : "") + digits;
-  if (text.size() < static_cast<std::size_t>(width)) text = std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+  if (text.size() < static_cast<std::size_t>(width)) text = std::string(static_cast<std::size_t>(width) - text.size(),
+                                                                        ' ') + text;
   mpz_clears(t, n, scale, nullptr);
   return text;
 }

@@ -22,7 +22,8 @@ inline std::string Text(const std::vector<std::string>& lines) {
 // The lines of one section of report_texts.txt (LAB_REPORT_TEXTS) in code page
 // 866, each field filled in from `fields`: {name} as it is, {name:width}
 // right-aligned in `width` places.
-inline std::vector<std::string> Section(const std::string& name, const std::map<std::string, std::string>& fields = {}) {
+inline std::vector<std::string> Section(const std::string& name, const std::map<std::string,
+                                        std::string>& fields = {}) {
   std::ifstream file(LAB_REPORT_TEXTS);
   if (!file) std::abort();
   std::vector<std::string> lines;

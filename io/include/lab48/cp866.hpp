@@ -63,7 +63,7 @@ constexpr unsigned char Encode(char32_t c) {
 
 template <std::size_t N>
 struct Utf8Literal {
-  constexpr Utf8Literal(const char (&s)[N]) { std::copy_n(s, N, text); }  // NOLINT: implicit by design
+  constexpr Utf8Literal(const char (&s)[N]) { std::copy_n(s, N, text); }  // implicit by design
   char text[N];
   static constexpr std::size_t kSize = N - 1;  // without the terminating NUL
 
@@ -81,7 +81,7 @@ template <std::size_t N>
 struct Cp866Text {
   std::array<char, N> bytes;
   constexpr std::string_view View() const { return {bytes.data(), N}; }
-  constexpr operator std::string_view() const { return View(); }  // NOLINT: used as a view throughout
+  constexpr operator std::string_view() const { return View(); }  // used as a view throughout
 };
 
 inline namespace literals {

@@ -13,9 +13,10 @@
 // tabs and line ends, and ends at the next blank, tab or line end: one that
 // cannot be read into its variable (not a number, or an integer out of its
 // range) is run-time error 106, a real too large for a Real48 205, and the end
-// of the input before it run-time error 100, at the statement that read. A text takes the rest of the current line as code
-// page 866 bytes, at most 255 characters (a longer line is cut); at the end of
-// the input it is empty, which is no error. On a UTF-8 terminal what is typed
+// of the input before it run-time error 100, at the statement that read. A
+// text takes the rest of the current line as code page 866 bytes, at most 255
+// characters (a longer line is cut); at the end of the input it is empty,
+// which is no error. On a UTF-8 terminal what is typed
 // is read as UTF-8, elsewhere as code page 866, as the surname is.
 //
 // The kit reads standard input ahead, as any buffered reader does, and
@@ -41,10 +42,10 @@ class KeyboardItem {
   enum class Kind { kNone, kReal, kSigned, kUnsigned, kText };
 
   constexpr KeyboardItem() = default;
-  KeyboardItem(Real48& x) : kind_(Kind::kReal), target_(&x) {}  // NOLINT(google-explicit-constructor)
-  KeyboardItem(std::string& text) : kind_(Kind::kText), target_(&text) {}  // NOLINT(google-explicit-constructor)
+  KeyboardItem(Real48& x) : kind_(Kind::kReal), target_(&x) {}
+  KeyboardItem(std::string& text) : kind_(Kind::kText), target_(&text) {}
   template <real48_detail::Integer I>
-  KeyboardItem(I& n)  // NOLINT(google-explicit-constructor)
+  KeyboardItem(I& n)
       : kind_(std::is_signed_v<I> ? Kind::kSigned : Kind::kUnsigned), size_(sizeof(I)), target_(&n) {}
 
   Kind Which() const { return kind_; }

@@ -39,7 +39,7 @@ class ScreenItem {
   // A text as it stands in the source (UTF-8), turned into code page 866 here,
   // at compile time.
   template <std::size_t N>
-  consteval ScreenItem(const char (&utf8)[N]) {  // NOLINT(google-explicit-constructor): a text is an item
+  consteval ScreenItem(const char (&utf8)[N]) {  // implicit: a text is an item
     const std::size_t size = N - 1;               // without the terminating NUL
     for (std::size_t i = 0; i < size;) {
       if (size_ == kCapacity) throw "a text of more than 80 characters: write it as two items";
@@ -50,22 +50,22 @@ class ScreenItem {
 
   // A text already in code page 866, such as "текст"_cp866.
   template <std::size_t N>
-  constexpr ScreenItem(const Cp866Text<N>& text) : size_(N) {  // NOLINT(google-explicit-constructor)
+  constexpr ScreenItem(const Cp866Text<N>& text) : size_(N) {
     static_assert(N <= kCapacity, "a text of more than 80 characters: write it as two items");
     for (std::size_t i = 0; i < N; ++i) chars_[i] = text.bytes[i];
   }
 
   // A number in its field: FixedText(x, width, decimals) or IntegerText(n, width).
-  ScreenItem(const FieldText& field);  // NOLINT(google-explicit-constructor)
+  ScreenItem(const FieldText& field);
 
   // A Real48 written without a field: the scientific form, 17 characters wide,
   // with 11 significant digits (" 3.3523800000E+01", "-2.5000000000E-03").
-  ScreenItem(Real48 x);  // NOLINT(google-explicit-constructor)
+  ScreenItem(Real48 x);
 
   // An integer in decimal, as wide as its digits: the integers that mix with a
   // Real48, the one-byte ones among them.
   template <real48_detail::Integer T>
-  constexpr ScreenItem(T n) {  // NOLINT(google-explicit-constructor)
+  constexpr ScreenItem(T n) {
     using Unsigned = std::make_unsigned_t<T>;
     Unsigned magnitude = static_cast<Unsigned>(n);
     if constexpr (std::is_signed_v<T>) {
@@ -87,12 +87,12 @@ class ScreenItem {
   ScreenItem(T) = delete;  // a double is not a Real48: write a constant as 0.65_r48, or convert a computed double with Real48::FromDouble(d)
   template <std::integral T>
     requires(!real48_detail::Integer<T>)
-  ScreenItem(T) {  // NOLINT(google-explicit-constructor)
+  ScreenItem(T) {
     static_assert(screen_detail::kNever<T>, "write a character or a truth value as a text: \"a\", \"TRUE\"");
   }
   template <class T>
     requires(std::is_convertible_v<const T&, std::string_view>)
-  ScreenItem(const T&) {  // NOLINT(google-explicit-constructor)
+  ScreenItem(const T&) {
     static_assert(screen_detail::kNever<T>,
                   "a text to show must stand in the call as a string literal, which becomes code page 866 "
                   "when it is compiled");

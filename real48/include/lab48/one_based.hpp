@@ -19,8 +19,7 @@ namespace one_based_detail {
 struct OneBasedIndex {
   template <std::integral I>
     requires(!std::same_as<I, bool> && sizeof(I) <= sizeof(std::uint64_t))
-  constexpr OneBasedIndex(I i,  // NOLINT(google-explicit-constructor)
-                          SourcePlace at = SourcePlace::Here())
+  constexpr OneBasedIndex(I i, SourcePlace at = SourcePlace::Here())
       : value(static_cast<std::uint64_t>(i)), where(at) {}
   // Deleted, so that each real index is reported at its own line.
   template <std::floating_point F>

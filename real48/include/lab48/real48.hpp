@@ -51,7 +51,7 @@ class Real48 {
   // Every integer, rounded as any result is: exact below 2^40 in magnitude, so
   // for every 32-bit integer.
   template <real48_detail::Integer I>
-  constexpr Real48(I n)  // NOLINT(google-explicit-constructor): as the course's reals
+  constexpr Real48(I n)  // implicit, as the course's reals
       : value_(real48_detail::FromInteger(n)) {}
 
   // Deleted, not refused by a static_assert, so that every double of a file is
@@ -136,12 +136,10 @@ constexpr Real48 Abs(Real48 x);
 
 struct Real48Operand {
   // Implicit on purpose: these are the conversions that capture the caller's place.
-  constexpr Real48Operand(Real48 v,  // NOLINT(google-explicit-constructor)
-                          SourcePlace at = SourcePlace::Here())
+  constexpr Real48Operand(Real48 v, SourcePlace at = SourcePlace::Here())
       : value(v), where(at) {}
   template <real48_detail::Integer I>
-  constexpr Real48Operand(I n,  // NOLINT(google-explicit-constructor)
-                          SourcePlace at = SourcePlace::Here())
+  constexpr Real48Operand(I n, SourcePlace at = SourcePlace::Here())
       : value(n), where(at) {}
   // A double stops the build with Real48's message, at each one.
   template <std::floating_point F>

@@ -34,17 +34,28 @@ enum class RunErrorCode : int {
 };
 
 // The codes' names of version 1.1, where they stood in lab itself.
-[[deprecated("write RunErrorCode::kFileNotFound")]] inline constexpr RunErrorCode kFileNotFound = RunErrorCode::kFileNotFound;
-[[deprecated("write RunErrorCode::kPathNotFound")]] inline constexpr RunErrorCode kPathNotFound = RunErrorCode::kPathNotFound;
-[[deprecated("write RunErrorCode::kTooManyOpenFiles")]] inline constexpr RunErrorCode kTooManyOpenFiles = RunErrorCode::kTooManyOpenFiles;
-[[deprecated("write RunErrorCode::kAccessDenied")]] inline constexpr RunErrorCode kAccessDenied = RunErrorCode::kAccessDenied;
-[[deprecated("write RunErrorCode::kBadHandle")]] inline constexpr RunErrorCode kBadHandle = RunErrorCode::kBadHandle;
-[[deprecated("write RunErrorCode::kReadPastEnd")]] inline constexpr RunErrorCode kReadPastEnd = RunErrorCode::kReadPastEnd;
-[[deprecated("write RunErrorCode::kWriteFailed")]] inline constexpr RunErrorCode kWriteFailed = RunErrorCode::kWriteFailed;
-[[deprecated("write RunErrorCode::kDivisionByZero")]] inline constexpr RunErrorCode kDivisionByZero = RunErrorCode::kDivisionByZero;
-[[deprecated("write RunErrorCode::kRangeCheck")]] inline constexpr RunErrorCode kRangeCheck = RunErrorCode::kRangeCheck;
-[[deprecated("write RunErrorCode::kFloatOverflow")]] inline constexpr RunErrorCode kFloatOverflow = RunErrorCode::kFloatOverflow;
-[[deprecated("write RunErrorCode::kInvalidFloatOperation")]] inline constexpr RunErrorCode kInvalidFloatOperation = RunErrorCode::kInvalidFloatOperation;
+[[deprecated("write RunErrorCode::kFileNotFound")]]
+inline constexpr RunErrorCode kFileNotFound = RunErrorCode::kFileNotFound;
+[[deprecated("write RunErrorCode::kPathNotFound")]]
+inline constexpr RunErrorCode kPathNotFound = RunErrorCode::kPathNotFound;
+[[deprecated("write RunErrorCode::kTooManyOpenFiles")]]
+inline constexpr RunErrorCode kTooManyOpenFiles = RunErrorCode::kTooManyOpenFiles;
+[[deprecated("write RunErrorCode::kAccessDenied")]]
+inline constexpr RunErrorCode kAccessDenied = RunErrorCode::kAccessDenied;
+[[deprecated("write RunErrorCode::kBadHandle")]]
+inline constexpr RunErrorCode kBadHandle = RunErrorCode::kBadHandle;
+[[deprecated("write RunErrorCode::kReadPastEnd")]]
+inline constexpr RunErrorCode kReadPastEnd = RunErrorCode::kReadPastEnd;
+[[deprecated("write RunErrorCode::kWriteFailed")]]
+inline constexpr RunErrorCode kWriteFailed = RunErrorCode::kWriteFailed;
+[[deprecated("write RunErrorCode::kDivisionByZero")]]
+inline constexpr RunErrorCode kDivisionByZero = RunErrorCode::kDivisionByZero;
+[[deprecated("write RunErrorCode::kRangeCheck")]]
+inline constexpr RunErrorCode kRangeCheck = RunErrorCode::kRangeCheck;
+[[deprecated("write RunErrorCode::kFloatOverflow")]]
+inline constexpr RunErrorCode kFloatOverflow = RunErrorCode::kFloatOverflow;
+[[deprecated("write RunErrorCode::kInvalidFloatOperation")]]
+inline constexpr RunErrorCode kInvalidFloatOperation = RunErrorCode::kInvalidFloatOperation;
 
 // Ends the program: writes "Runtime error NNN at SSSS:OOOO." and CR LF to standard
 // output and exits with status `code`. The location names the failing statement,
