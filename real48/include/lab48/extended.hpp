@@ -22,7 +22,7 @@ class Extended {
  public:
   constexpr Extended() = default;
 
-  constexpr Extended(Real48 x)  // NOLINT(google-explicit-constructor): exact, as the language converts
+  constexpr Extended(Real48 x)  // implicit: exact, as the language converts
       : Extended(real48_detail::Raw{}, x.ToDouble()) {}
 
   // v exactly, for a normal double v or zero.
@@ -35,7 +35,7 @@ class Extended {
   }
 
   template <real48_detail::Integer I>
-  constexpr Extended(I n) {  // NOLINT(google-explicit-constructor): exact
+  constexpr Extended(I n) {  // implicit: exact
     std::uint64_t magnitude = static_cast<std::uint64_t>(n);
     if constexpr (std::is_signed_v<I>) {
       if (n < 0) {
