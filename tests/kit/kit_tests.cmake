@@ -40,4 +40,4 @@ lab_compile_test(kit.slips_refuse_item_list ${slips} INCLUDES ${prefix}/include 
                  EXPECT "no item code: 10 [*] task [+] sub-variant, task 1 to 8, sub-variant 1 to 10")
 lab_compile_test(kit.slips_refuse_double ${slips} INCLUDES ${prefix}/include DEFINES SLIP_DOUBLE EXPECT "0\\.65_r48")
 set_tests_properties(kit.slips_build kit.slips_refuse_item_list kit.slips_refuse_double PROPERTIES
-                     FIXTURES_REQUIRED kit_prefix LABELS kit)
+                     FIXTURES_REQUIRED kit_prefix LABELS "kit;compile")
