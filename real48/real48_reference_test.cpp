@@ -13,6 +13,7 @@
 
 #include "decimal_texts.hpp"
 #include "mpfr_real48.hpp"
+#include "real48_cases.hpp"
 #include <lab48/real48_stages.hpp>
 
 #ifndef LAB_DIFF_CASES
@@ -34,127 +35,9 @@ double Expected(const testing::MpfrOperation& op) {
   return r == testing::kMpfrOverflow ? kOverflow : r;
 }
 
-// --- Operands over the whole range and over the hard classes ---------------------
-
-class Operands {
- public:
-  explicit Operands(std::uint64_t seed) : random_(seed) {}
-
-  std::uint64_t Bits(int n) { return n == 0 ? 0 : random_() >> (64 - n); }
-  int Between(int lo, int hi) { return lo + static_cast<int>(Bits(32) % static_cast<std::uint64_t>(hi - lo + 1)); }
-  bool Coin() { return Bits(1) != 0; }
-
-  // A Real48 with the given exponent byte and a random fraction of `bits` bits
-  // (the rest zero), with a random sign unless told positive.
-  double Make(int exponent_byte, int bits = 39, bool positive = false) {
-    const std::uint64_t fraction = Bits(bits) << (39 - bits);
-    double v = std::ldexp(static_cast<double>((std::uint64_t{1} << 39) | fraction), exponent_byte - 168);
-    return positive || Coin() ? v : -v;
-  }
-  double Any(bool positive = false) { return Make(Between(1, 255), 39, positive); }
-
-  // The Real48 k places away from v (v well inside the range).
-  static double Neighbour(double v, int k) {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) + static_cast<std::uint64_t>(k) * (std::uint64_t{1} << 13));
-  }
-
-  // Pairs for + - * /: the whole range, close exponents (ties and cancellation),
-  // near neighbours, short significands (exact and half-way products and
-  // quotients), and both ends of the range.
-  std::pair<double, double> Pair(long i) {
-    switch (i % 6) {
-      case 0:
-        return {Any(), Any()};
-      case 1: {
-        const int e = Between(50, 205);
-        return {Make(e), Make(e + Between(-45, 45))};
-      }
-      case 2: {
-        const double a = Make(Between(2, 254));
-        return {a, -Neighbour(a, Between(-3, 3))};
-      }
-      case 3: {
-        const int e = Between(60, 190);
-        return {Make(e, Between(0, 20)), Make(Between(60, 190), Between(0, 20))};
-      }
-      case 4:
-        return {Make(Between(1, 14)), Make(Coin() ? Between(1, 14) : Between(115, 143))};
-      default:
-        return {Make(Between(242, 255)), Make(Coin() ? Between(242, 255) : Between(115, 143))};
-    }
-  }
-
-  double Argument(Function f, long i) {
-    switch (f) {
-      case Function::kSin:
-      case Function::kCos:
-        switch (i % 5) {
-          case 0: return Any();
-          case 1: return Make(Between(129, 200));           // 1 to 2^71
-          case 2: return Make(Between(100, 135));           // small, near 0
-          case 3: return NearHalfPiMultiple();
-          default: return Make(Between(1, 129));            // tiny
-        }
-      case Function::kLn:
-        switch (i % 3) {
-          case 0: return Any(true);
-          case 1: return Make(Between(128, 130), 39, true);  // 0.5 to 4
-          default: return 1.0 + std::ldexp(Between(-2000, 2000), -39);  // near 1
-        }
-      case Function::kExp:
-        switch (i % 4) {
-          case 0: return Make(Between(1, 135));              // |x| < 64
-          case 1: {                                          // 48 .. 88
-            const double v = Make(135, 39, true);
-            return (v >= 88 ? v - 40 : v) * (Coin() ? 1 : -1);
-          }
-          case 2: return Make(Between(1, 125));              // tiny
-          default: {
-            const double limit = 88.029691931113054;  // near 127 ln 2
-            return Real48::FromDouble((Coin() ? 1 : -1) * (limit - std::ldexp(Between(1, 1 << 20), -33))).ToDouble();
-          }
-        }
-      case Function::kArcTan:
-        switch (i % 10) {
-          case 0: return NearRoundingBoundary(Function::kArcTan);
-          case 1:
-          case 2: return Any();
-          case 3: return Make(Between(100, 135));           // 2^-29 to 64
-          case 4: return Make(Between(105, 112));           // both sides of the small-argument shortcut
-          case 5:
-          case 6: return Make(Between(126, 133));           // 1/8 to 16
-          case 7: return Make(Between(140, 255));           // large: near +-pi/2
-          case 8: return Make(Between(1, 104));             // tiny
-          default: return Operands::Neighbour(1.0, Between(-1000, 1000)) * (Coin() ? 1 : -1);  // near +-1
-        }
-    }
-    return 0;
-  }
-
-  // The hard cases: a Real48 in 2^-12 to 2^12 whose double core's value lies
-  // within the quick test's margin of a 40-bit rounding boundary, where only the
-  // last stage can decide.
-  double NearRoundingBoundary(Function f) {
-    for (;;) {
-      const double x = Make(Between(117, 141));
-      if (!real48_detail::CoreDecides(f, x)) return x;
-    }
-  }
-
- private:
-  // The Real48 nearest to k pi/2 for a random k: where sine or cosine is tiny.
-  double NearHalfPiMultiple() {
-    Mpfr x(300);
-    mpfr_const_pi(x.get(), MPFR_RNDN);
-    mpfr_mul_ui(x.get(), x.get(), static_cast<unsigned long>(Between(1, 1 << 30)), MPFR_RNDN);
-    mpfr_div_2ui(x.get(), x.get(), 1, MPFR_RNDN);
-    Mpfr r(40);
-    mpfr_set(r.get(), x.get(), MPFR_RNDN);
-    return mpfr_get_d(r.get(), MPFR_RNDN) * (Coin() ? 1 : -1);
-  }
-
-  std::mt19937_64 random_;
-};
+// The operands: the one generator of the MPFR and the cross differential, with
+// the library's own quick test for the functions' hardest class.
+using Operands = testing::Real48Cases;
 
 // Counts the mismatches and shows the first few.
 class Mismatches {
@@ -190,7 +73,8 @@ void CheckBinary(char op, std::uint64_t seed, int (*theirs)(mpfr_ptr, mpfr_srcpt
   Operands operands(seed);
   Mismatches mismatches(what);
   for (long i = 0; i < kCases; ++i) {
-    auto [x, y] = operands.Pair(i);
+    auto [x, y] = op == '+' || op == '-' ? testing::SumOperands(operands, i, false)
+                                         : testing::ProductOperands(operands, i, op == '/', false);
     if (y == 0) continue;
     Mpfr a(x, 53), b(y, 53);
     const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return theirs(rop, a.get(), b.get(), rnd); });
@@ -208,7 +92,7 @@ TEST(Real48AgainstMpfr, SquareAndSquareRoot) {
   Operands operands(5);
   Mismatches square("sqr"), root("sqrt");
   for (long i = 0; i < kCases; ++i) {
-    const double x = operands.Pair(i).first;
+    const double x = testing::SumOperands(operands, i, false).first;
     Mpfr a(x, 53);
     const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return mpfr_sqr(rop, a.get(), rnd); });
     square.Check(expected == kOverflow ? real48_detail::RoundedProduct(x, x) : Sqr(Real48::FromDouble(x)).ToDouble(),
@@ -275,7 +159,7 @@ void CheckFunction(const char* what, Function f, std::uint64_t seed) {
   const auto theirs = MpfrOf(f);
   long checked = 0, left_core = 0, reached_last = 0, undecided = 0;
   for (long i = 0; i < kCases; ++i) {
-    const double x = operands.Argument(f, i);
+    const double x = testing::FunctionArgument(operands, f, i, real48_detail::CoreDecides);
     if (std::fabs(x) < 0x1p-20 || (f == Function::kLn && x == 1) || (f == Function::kExp && std::fabs(x) > 89)) {
       continue;  // the trivial arguments, and what Exp refuses, go no further than the wrapper
     }

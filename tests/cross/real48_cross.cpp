@@ -22,8 +22,8 @@
 #include <lab48/real48.hpp>
 #include <lab48/text_form.hpp>
 
-#include "cases.hpp"
 #include "decimal_texts.hpp"
+#include "real48_cases.hpp"
 
 namespace lab::cross {
 namespace {
@@ -111,137 +111,18 @@ class Record {
   std::uint64_t digest_ = 0xCBF29CE484222325u;
 };
 
-// Pairs for + and -: the whole range, close exponents (ties and cancellation),
-// near neighbours, short significands, and both ends of the range; no sum leaves it.
-std::pair<double, double> SumOperands(Cases& cases, long i) {
-  switch (i % 5) {
-    case 0: return {cases.Make(cases.Between(1, 254)), cases.Make(cases.Between(1, 254))};
-    case 1: {
-      const int e = cases.Between(50, 205);
-      return {cases.Make(e), cases.Make(e + cases.Between(-45, 45))};
-    }
-    case 2: {
-      const double a = cases.Make(cases.Between(2, 253));
-      return {a, -Cases::Neighbour(a, cases.Between(-3, 3))};
-    }
-    case 3: return {cases.Short(60, 190, 20), cases.Short(60, 190, 20)};
-    default: {
-      const bool low = cases.Coin();
-      const int e = low ? cases.Between(1, 14) : cases.Between(242, 254);
-      return {cases.Make(e), cases.Make(low ? cases.Between(1, 14) : cases.Between(242, 254))};
-    }
-  }
-}
-
-// Pairs for * and /, the same classes, with exact and half-way products of short
-// significands; an operand is scaled down where the result would overflow.
-std::pair<double, double> ProductOperands(Cases& cases, long i, bool quotient) {
-  std::pair<double, double> p;
-  switch (i % 4) {
-    case 0: p = {cases.Any(), cases.Any()}; break;
-    case 1: {
-      const int e = cases.Between(60, 190);
-      p = {cases.Short(e, e, 20), cases.Short(60, 190, 21)};
-      break;
-    }
-    case 2: {
-      const double a = cases.Make(cases.Between(100, 160));
-      // Results near 1: a by a neighbour, or by a neighbour of its reciprocal.
-      p = {a, Cases::Neighbour(quotient ? a : Real48::FromDouble(1 / a).ToDouble(), cases.Between(-3, 3))};
-      break;
-    }
-    default: p = {cases.Make(cases.Between(1, 20)), cases.Make(cases.Coin() ? cases.Between(1, 20) : cases.Between(236,
-        255))};
-  }
-  if (p.second == 0) p.second = 1;
-  for (;;) {
-    const double r = quotient ? p.first / p.second : p.first * p.second;
-    if (std::fabs(r) < 0x1p126) break;
-    p.first = Real48::FromDouble(std::ldexp(p.first, -64)).ToDouble();
-  }
-  return p;
-}
-
-double SineArgument(Cases& cases, long i) {
-  switch (i % 8) {
-    case 0: return cases.Any();
-    case 1: return cases.Make(cases.Between(129, 200));  // 1 to 2^71
-    case 2: return cases.Make(cases.Between(132, 133));  // 8 to 32
-    case 3: return cases.Make(cases.Between(147, 162));  // 2^18 to 2^34
-    case 4: return cases.Make(cases.Between(200, 255));  // huge
-    case 5: return cases.NearHalfPiMultiple(cases.Between(1, 30));
-    case 6: return cases.NearHalfPiMultiple(cases.Between(31, 60));
-    default: return cases.Make(cases.Between(1, 129));  // tiny to 1
-  }
-}
-
-double LnArgument(Cases& cases, long i) {
-  switch (i % 3) {
-    case 0: return cases.Any(true);
-    case 1: return cases.Make(cases.Between(128, 130), 39, true);  // 0.5 to 4
-    default: return 1.0 + std::ldexp(cases.Between(-4000, 4000), -39);  // near 1
-  }
-}
-
-double ExpArgument(Cases& cases, long i) {
-  const double limit = real48_detail::kExpLimit;
-  switch (i % 4) {
-    case 0: return cases.Make(cases.Between(1, 134));  // |x| < 64
-    case 1: {
-      const double v = cases.Make(135);  // 64 to the limit, or 32 to 64
-      return std::fabs(v) < limit ? v : v / 2;
-    }
-    case 2: return cases.Make(cases.Between(1, 110));  // tiny
-    default: {
-      const double below = limit - std::ldexp(cases.Between(1, 1 << 20), -33);
-      return cases.Coin() ? below : -below;
-    }
-  }
-}
-
-double ArcTanArgument(Cases& cases, long i) {
-  switch (i % 4) {
-    case 0: return cases.Any();
-    case 1: return cases.Make(cases.Between(109, 149));  // 2^-20 to 2^20
-    case 2: return cases.Make(cases.Between(1, 109));    // tiny: the argument itself
-    default: return cases.Make(cases.Between(149, 255));  // near pi/2
-  }
-}
-
-// Values for Int, Frac and Trunc: the whole range, and near integers and halves.
-double IntegerPartArgument(Cases& cases, long i, bool below_2_31) {
-  switch (i % 3) {
-    case 0: return below_2_31 ? cases.Make(cases.Between(1, 159)) : cases.Any();
-    case 1: return cases.Short(129, 159, 30);
-    default: {
-      const double n = static_cast<double>(cases.Between(-1000000, 1000000));
-      const double v = n == 0 ? 0.5 : n + 0.5 * static_cast<double>(cases.Between(-1, 1));
-      return v == 0 ? 1 : Cases::Neighbour(v, cases.Between(-1, 1));
-    }
-  }
-}
-
-// A double to be rounded to a Real48: random bits in and beyond the range, and
-// exactly half-way patterns.
-double DoubleArgument(Cases& cases, long i) {
-  const std::uint64_t sign = cases.Bits(1) << 63;
-  const int power = cases.Between(-130, 126);
-  const std::uint64_t exponent = static_cast<std::uint64_t>(1023 + power) << 52;
-  std::uint64_t fraction = cases.Bits(52);
-  if (i % 3 == 1) fraction = (fraction & ~std::uint64_t{0x1FFF}) | 0x1000;
-  if (power == 126) fraction &= ~(std::uint64_t{1} << 51);  // no rounding up to 2^127
-  return std::bit_cast<double>(sign | exponent | fraction);
-}
+using testing::Real48Cases;
+using real48_detail::Function;
 
 Real48 R(double x) { return Real48::FromDouble(x); }
 
-void RunCase(std::string_view op, Cases& cases, testing::DecimalTexts& texts, long i, Record& record) {
+void RunCase(std::string_view op, Real48Cases& cases, testing::DecimalTexts& texts, long i, Record& record) {
   if (op == "add" || op == "sub") {
-    const auto [x, y] = SumOperands(cases, i);
+    const auto [x, y] = SumOperands(cases, i, true);
     record.Argument(x), record.Argument(y);
     record.Result(op == "add" ? R(x) + R(y) : R(x) - R(y));
   } else if (op == "mul" || op == "div") {
-    const auto [x, y] = ProductOperands(cases, i, op == "div");
+    const auto [x, y] = ProductOperands(cases, i, op == "div", true);
     record.Argument(x), record.Argument(y);
     record.Result(op == "mul" ? R(x) * R(y) : R(x) / R(y));
   } else if (op == "sqr") {
@@ -252,21 +133,21 @@ void RunCase(std::string_view op, Cases& cases, testing::DecimalTexts& texts, lo
     double x = cases.Any(true);
     if (i % 2 != 0) {  // squares of short significands and their neighbours
       const double root = cases.Short(70, 190, 20, true);
-      x = Cases::Neighbour(R(root * root).ToDouble(), cases.Between(-2, 2));
+      x = Real48Cases::Neighbour(R(root * root).ToDouble(), cases.Between(-2, 2));
     }
     if (i % 1000 == 0) x = 0;
     record.Argument(x);
     record.Result(Sqrt(R(x)));
   } else if (op == "sin" || op == "cos") {
-    const double x = i % 1000 == 0 ? 0 : SineArgument(cases, i);
+    const double x = i % 1000 == 0 ? 0 : FunctionArgument(cases, Function::kSin, i);
     record.Argument(x);
     record.Result(op == "sin" ? Sin(R(x)) : Cos(R(x)));
   } else if (op == "ln") {
-    const double x = LnArgument(cases, i);
+    const double x = FunctionArgument(cases, Function::kLn, i);
     record.Argument(x);
     record.Result(Ln(R(x)));
   } else if (op == "exp") {
-    const double x = i % 1000 == 0 ? 0 : ExpArgument(cases, i);
+    const double x = i % 1000 == 0 ? 0 : FunctionArgument(cases, Function::kExp, i);
     record.Argument(x);
     record.Result(Exp(R(x)));
   } else if (op == "int" || op == "frac") {
@@ -284,7 +165,7 @@ void RunCase(std::string_view op, Cases& cases, testing::DecimalTexts& texts, lo
     record.Argument(x);
     record.Result(Round(R(x)));
   } else if (op == "atan") {
-    const double x = i % 1000 == 0 ? 0 : ArcTanArgument(cases, i);
+    const double x = i % 1000 == 0 ? 0 : FunctionArgument(cases, Function::kArcTan, i);
     record.Argument(x);
     record.Result(ArcTan(R(x)));
   } else if (op == "integer64") {
@@ -344,7 +225,7 @@ std::uint64_t Run(std::string_view op, std::uint64_t seed, long count, bool dump
   // Each operation has its own sequence, so that adding one changes no other.
   std::uint64_t op_seed = seed;
   for (char c : op) op_seed = op_seed * 131 + static_cast<unsigned char>(c);
-  Cases cases(op_seed);
+  Real48Cases cases(op_seed);
   testing::DecimalTexts decimals(op_seed);
   Record record(dump);
   for (long i = 0; i < count; ++i) {
