@@ -53,7 +53,8 @@ class Real48Cases {
 
   // The Real48 k places away from v (v well inside the range).
   static double Neighbour(double v, int k) {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) + static_cast<std::uint64_t>(k) * (std::uint64_t{1} << 13));
+    const std::uint64_t step = static_cast<std::uint64_t>(k) * (std::uint64_t{1} << 13);
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) + step);
   }
 
   // A Real48 next to k pi/2 for a random odd k below 2^bits: where sine or
@@ -174,7 +175,8 @@ inline double NearRoundingBoundary(Real48Cases& cases, real48_detail::Function f
 
 // An argument of Sin, Cos, Ln, Exp or ArcTan inside its domain (never zero,
 // never 1 for Ln), over the whole range and the hard classes.
-inline double FunctionArgument(Real48Cases& cases, real48_detail::Function f, long i, CoreDecision core_decides = nullptr) {
+inline double FunctionArgument(Real48Cases& cases, real48_detail::Function f, long i,
+                               CoreDecision core_decides = nullptr) {
   using real48_detail::Function;
   const long classes = core_decides != nullptr ? 11 : 10;
   if (i % classes == 10) return NearRoundingBoundary(cases, f, core_decides);
