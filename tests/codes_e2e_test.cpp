@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -91,13 +92,32 @@ bool EndsWithRunError(const std::string& output, int code) {
   return output.size() >= 33 && testing::IsRunErrorMessage(output.substr(output.size() - 33), code);
 }
 
+// The architecture whose system call numbers the filter below names: this
+// test's own, which is also that of the programs it starts, or of their
+// emulator (qemu-user makes the calls of the machine it runs on).
+#if defined(__x86_64__)
+constexpr unsigned kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned kAuditArch = AUDIT_ARCH_AARCH64;
+#elif defined(__arm__)
+constexpr unsigned kAuditArch = AUDIT_ARCH_ARM;
+#elif defined(__i386__)
+constexpr unsigned kAuditArch = AUDIT_ARCH_I386;
+#else
+constexpr unsigned kAuditArch = 0;  // unknown: the filter is not set, and the case fails, saying why
+#endif
+
 // In a child about to start a program: from then on every open that may
 // create a file fails with `error`, as the kernel makes it fail when it is out
 // of memory. A seccomp filter, since the programs are static.
 void FailOpensThatCreate(int error) {
+  if (kAuditArch == 0) {
+    std::fputs("no seccomp architecture is known for this processor\n", stderr);
+    std::_Exit(124);
+  }
   sock_filter code[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
