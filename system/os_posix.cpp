@@ -222,12 +222,26 @@ void RandomSuffix(std::span<char, 12> suffix) {
   for (std::size_t i = 0; i < suffix.size(); ++i) suffix[i] = kDigits[bytes[i] % kDigits.size()];
 }
 
-// What the file at `name` allows: 0 and its permission bits in `bits` (or -1
-// where there is none, or a link), or the error of an open for writing.
-int CheckReplaceable(const char* name, int& bits) {
+// In a folder with the sticky bit, only a file's owner, the folder's owner
+// or root may rename over it: anyone else is refused now, not at the end.
+int CheckStickyFolder(std::string_view folder, const struct stat& file) {
+  const uid_t user = ::geteuid();
+  if (file.st_uid == user || user == 0) return 0;
+  std::array<char, PATH_MAX> path{'.'};
+  if (!folder.empty()) std::copy(folder.begin(), folder.end(), path.begin());
+  struct stat status {};
+  if (::stat(path.data(), &status) != 0) return errno;
+  return (status.st_mode & S_ISVTX) != 0 && status.st_uid != user ? EACCES : 0;
+}
+
+// What the file at `name`, in `folder` (its leading part, up to the last
+// '/'), allows: 0 and its permission bits in `bits` (or -1 where there is
+// none, or a link), or the error of an open for writing.
+int CheckReplaceable(const char* name, std::string_view folder, int& bits) {
   bits = -1;
   struct stat status {};
   if (::fstatat(AT_FDCWD, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+  if (const int error = CheckStickyFolder(folder, status); error != 0) return error;
   if (S_ISLNK(status.st_mode)) return 0;
   if (S_ISDIR(status.st_mode)) return EISDIR;
   if (!S_ISREG(status.st_mode)) return EACCES;
@@ -275,7 +289,7 @@ OpenResult CreateReplacement(const char* name) {
     return {-1, ENAMETOOLONG};
   }
   int bits = -1;
-  if (const int error = CheckReplaceable(name, bits); error != 0) return {-1, error};
+  if (const int error = CheckReplaceable(name, final_name.substr(0, folder), bits); error != 0) return {-1, error};
   std::copy(final_name.begin(), final_name.end(), slot->name.begin());
   slot->name[final_name.size()] = '\0';
   char* const temporary = slot->temporary.data();

@@ -467,12 +467,19 @@ TEST(Faults, AFileThatMayNotBeWrittenIsRefusedWith5) {
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   };
+  // Another user's report that the user may write, in a folder with the
+  // sticky bit: only its owner may replace it.
+  const auto sticky = [](const TempDirectory& dir) {
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::permissions(entry.path(), fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  };
   const struct {
     const char* what;
     const char* program;
     std::vector<std::string> arguments;
     std::function<void(const TempDirectory&)> spoil;
     bool unprivileged;
+    bool root_only = false;  // the folder's files another user's, the program's user not root
   } cases[] = {
       {"a read-only data file written", FILLGEN_PATH, {"10", "8"}, read_only("isx108.isx"), true},
       {"a read-only report", LAB_A_PATH, {}, read_only("rezr.pas"), true},
@@ -484,11 +491,14 @@ TEST(Faults, AFileThatMayNotBeWrittenIsRefusedWith5) {
       {"a data file read that is a folder", LAB_B_PATH, {}, folder("isx108.isx"), false},
       {"a read-only folder", FILLGEN_PATH, {"10", "8"}, folder_read_only, true},
       {"a read-only folder", LAB_A_PATH, {}, folder_read_only, true},
+      {"another user's report in a sticky folder", LAB_A_PATH, {}, sticky, true, true},
+      {"another user's data file in a sticky folder", FILLGEN_PATH, {"10", "8"}, sticky, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + ", " + c.what);
     // wine runs only in a prefix of the user's own: no other user for the Windows programs.
     if (c.unprivileged && testing::ProgramRunner() != nullptr) continue;
+    if (c.root_only && ::geteuid() != 0) continue;
     const TempDirectory dir;
     Prepare(dir);
     c.spoil(dir);
