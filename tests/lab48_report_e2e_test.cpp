@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,55 @@ TEST(Lab48Report, TableOfBothEditionsAndAllVerdicts) {
 
   const auto good = Tool({"--csv", "done.pas"}, dir.path());
   EXPECT_EQ(good.exit_status, 0);
+}
+
+// The report a page shows under "The report", as UTF-8 lines: the first block
+// of lines kept as they stand, its \[uXXXX] escapes and \& marks undone.
+std::vector<std::string> PageReport(const std::string& page) {
+  std::ifstream in(std::string(LAB_SOURCE_DIR) + "/man/" + page);
+  std::string line;
+  while (std::getline(in, line) && line != ".SS The report") {
+  }
+  while (std::getline(in, line) && line != ".RS") {
+  }
+  std::vector<std::string> lines;
+  while (std::getline(in, line) && line != ".RE") {
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line.compare(i, 3, "\\[u") == 0) {
+        const char32_t c = static_cast<char32_t>(std::stoul(line.substr(i + 3, 4), nullptr, 16));
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+        i += 7;
+      } else if (line.compare(i, 2, "\\&") == 0) {
+        ++i;
+      } else {
+        text += line[i];
+      }
+    }
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+// A report's lines in UTF-8, without their CR LF and trailing blanks, as a page shows them.
+std::vector<std::string> Shown(const std::string& report) {
+  std::vector<std::string> lines;
+  std::istringstream in(testing::Utf8(report));
+  for (std::string line; std::getline(in, line);) {
+    line.erase(line.find_last_not_of(" \r") + 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Lab48Report, ThePagesShowTheReportsTheProgramsWrite) {
+  const TempDirectory run;
+  ASSERT_TRUE(testing::WriteLabBDataFiles(FILLGEN_PATH, run.path()));
+  ASSERT_EQ(RunProgram(LAB_B_PATH, {}, run.path(), RunOptions::Input("Ivanov\n\n")).exit_status, 0);
+  EXPECT_EQ(PageReport("lab_b.1"), Shown(testing::ReadFile(run / "rezr.pas")));
+  ASSERT_EQ(RunProgram(LAB_A_PATH, {}, run.path(), RunOptions::Input("Ivanov\n")).exit_status, 0);
+  EXPECT_EQ(PageReport("lab_a.1"), Shown(testing::ReadFile(run / "rezr.pas")));
 }
 
 TEST(Lab48Report, ThirtyReportsOfAClass) {
