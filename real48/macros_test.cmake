@@ -2,9 +2,9 @@
 # headers it includes: nothing of its own reaches a solution's names.
 # -D: CXX, FLAGS (a ;-list), WORK (a folder for the two probes). <cstddef> is
 # among them for MinGW-w64, whose headers reach its <stddef.h>.
-set(standard "#include <array>\n#include <bit>\n#include <cmath>\n#include <compare>\n#include <concepts>\n"
-             "#include <cstddef>\n#include <cstdint>\n#include <limits>\n#include <optional>\n"
-             "#include <string_view>\n#include <type_traits>\n")
+string(CONCAT standard "#include <array>\n#include <bit>\n#include <cmath>\n#include <compare>\n#include <concepts>\n"
+                       "#include <cstddef>\n#include <cstdint>\n#include <limits>\n#include <optional>\n"
+                       "#include <string_view>\n#include <type_traits>\n")
 file(WRITE ${WORK}/standard.cpp ${standard})
 file(WRITE ${WORK}/real48.cpp "${standard}#include <lab48/real48.hpp>\n")
 foreach(probe standard real48)
