@@ -23,6 +23,7 @@
 // Units: an error of e units means |y - f(x)| <= e ulp(y), ulp(y) = 2^(k - 52)
 // for 2^k <= |y| < 2^(k+1). A relative error of at most 2^-51 is at most 4 units.
 // Rounding errors of a double operation are written d (|d| <= 2^-53 relatively).
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -48,16 +49,27 @@ double NearestInteger(double x) {
   return (x + kShifter) - kShifter;
 }
 
-// c[0] + z c[1] + ... + z^(N-1) c[N-1], in Horner's order, unrolled.
+// c[0] + z c[1] + ... + z^(N-1) c[N-1] by Estrin's scheme, unrolled: pairs
+// c[2i] + z c[2i+1], then the same on the pairs with z^2, and so on, so that
+// the latency grows with log N. The terms fall fast (z is small), so its
+// rounding errors are those of Horner's order: a few units of the polynomial's
+// last place.
 template <std::size_t N, std::size_t... I>
-[[gnu::always_inline]] inline double HornerSteps(const double (&c)[N], double z, std::index_sequence<I...>) {
-  double p = c[N - 1];
-  ((p = c[N - 2 - I] + z * p), ...);
-  return p;
+[[gnu::always_inline]] inline std::array<double, (N + 1) / 2> EstrinPairs(const std::array<double, N>& c, double z,
+                                                                         std::index_sequence<I...>) {
+  return {(2 * I + 1 < N ? c[2 * I] + z * c[2 * I + 1 < N ? 2 * I + 1 : 0] : c[2 * I])...};
 }
 template <std::size_t N>
-[[gnu::always_inline]] inline double Horner(const double (&c)[N], double z) {
-  return HornerSteps(c, z, std::make_index_sequence<N - 1>{});
+[[gnu::always_inline]] inline double Estrin(const std::array<double, N>& c, double z) {
+  if constexpr (N == 1) {
+    return c[0];
+  } else {
+    return Estrin(EstrinPairs(c, z, std::make_index_sequence<(N + 1) / 2>{}), z * z);
+  }
+}
+template <std::size_t N>
+[[gnu::always_inline]] inline double Polynomial(const double (&c)[N], double z) {
+  return Estrin(std::to_array(c), z);
 }
 
 double Magnitude(double x) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~kSignBit); }
@@ -88,7 +100,7 @@ constexpr double kTiny = 0x1p-20;
   const double nd = NearestInteger(x * t::kExpInvC);
   const auto n = static_cast<std::int64_t>(nd);
   const double r = (x - nd * t::kExpC1) - nd * t::kExpC2;
-  const double p = r + r * r * Horner(t::kExpSeries, r);
+  const double p = r + r * r * Polynomial(t::kExpSeries, r);
   const t::DoublePair& c = t::kExp2[n & 63];
   const double y = c.hi + (c.lo + c.hi * p);
   return y * Pow2(static_cast<int>(n >> 6));  // n >> 6 >= -129: exact
@@ -114,14 +126,14 @@ constexpr double kNearOne = 0x1p-6;
   const double r0 = x - 1;
   if (Magnitude(r0) < kNearOne) {
     const double r = r0;
-    return r + r * r * Horner(t::kLnSeriesNearOne, r);
+    return r + r * r * Polynomial(t::kLnSeriesNearOne, r);
   }
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   const int e = static_cast<int>(bits >> 52) - 1023;
   const double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52));
   const auto i = static_cast<std::size_t>((bits >> 45) & 127);
   const double r = m * t::kLnInvC[i] - 1;
-  const double q = Horner(t::kLnSeries, r);
+  const double q = Polynomial(t::kLnSeries, r);
   const double ed = e;
   const double high = ed * t::kLn2.hi + t::kLnC[i].hi;
   const double low = (ed * t::kLn2.lo + t::kLnC[i].lo) + (r + r * r * q);
@@ -148,7 +160,7 @@ constexpr double kNearOne = 0x1p-6;
   double y;
   if (a < 0x1p-7) {
     const double z = x * x;
-    return x + x * z * Horner(t::kArcTanSeries, z);
+    return x + x * z * Polynomial(t::kArcTanSeries, z);
   }
   if (a < 16) {
     constexpr int kKept = 47;  // 52 - 5 fraction bits
@@ -158,12 +170,12 @@ constexpr double kNearOne = 0x1p-6;
     const auto index = static_cast<std::size_t>((centre_bits >> kKept) - (std::uint64_t{1023 - 7} << 5));
     const double s = (a - c) / (1 + a * c);
     const double z = s * s;
-    const double small = s * z * Horner(t::kArcTanSeries, z);
+    const double small = s * z * Polynomial(t::kArcTanSeries, z);
     y = t::kArcTanC[index].hi + (t::kArcTanC[index].lo + (s + small));
   } else {
     const double w = 1 / a;
     const double z = w * w;
-    const double p = w + w * z * Horner(t::kArcTanSeriesLarge, z);
+    const double p = w + w * z * Polynomial(t::kArcTanSeriesLarge, z);
     y = t::kPiOver2.hi + (t::kPiOver2.lo - p);
   }
   return WithSignOf(y, x);
@@ -222,7 +234,7 @@ struct Reduction {
 
 [[gnu::always_inline]] inline double SinOfReduced(double rh, double rl) {
   const double z = rh * rh;
-  const double s = Horner(t::kSinSeries, z);
+  const double s = Polynomial(t::kSinSeries, z);
   return rh + (rl * (1 - 0.5 * z) + rh * z * s);
 }
 
@@ -230,7 +242,7 @@ struct Reduction {
   const double z = rh * rh;
   const double h = 0.5 * z;
   const double w = 1 - h;
-  const double c = Horner(t::kCosSeries, z);
+  const double c = Polynomial(t::kCosSeries, z);
   return w + (((1 - w) - h) + (z * z * c - rh * rl));
 }
 
