@@ -11,7 +11,8 @@
 #                                and locale, one after the other; compares the
 #                                packages byte for byte, runs lintian, installs
 #                                both into an empty root, runs debian/tests there,
-#                                and purges them without a trace
+#                                and purges them without a trace; the first
+#                                build's packages are left in build/package
 #
 # Every time stamp in the packages is the date of debian/changelog's last entry,
 # which dpkg-buildpackage takes as SOURCE_DATE_EPOCH; one given from outside is
@@ -74,7 +75,11 @@ if [ "${1-}" = --check ]; then
   done
   lint "$work"/first/*.changes
   install_test_purge "$work/root" "$work"/first/*.deb
-  echo "reproducible, lintian-clean, installed, tested and purged: $(cd "$work/first" && echo *.deb)"
+  # Left where the plain build leaves its packages, for the kit's tests.
+  mkdir -p "$src/build/package"
+  rm -f "$src"/build/package/*.deb
+  cp "$work"/first/*.deb "$src/build/package/"
+  echo "reproducible, lintian-clean, installed, tested and purged: $(cd "$work/first" && echo *.deb), left in build/package"
 else
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
