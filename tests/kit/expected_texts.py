@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes student_screen.txt and student_report.txt into the folder it is
-given: what student_solution.cpp must show and write, worked out apart from the
+given: what student_solution.cpp must show and write (and keyboard_screen.txt
+and keyboard_report.txt, student_keyboard.cpp's), worked out apart from the
 kit, in exact rational arithmetic with every result rounded to 40 significant
 bits (ties away from zero), the arc tangent summed as a series at 60 digits,
 the fixed-point text built from its rule, and the report's texts from their
@@ -194,3 +195,15 @@ def write(name, lines):
 
 write("student_report.txt", header + items + summary)
 write("student_screen.txt", shown + prompt + header + items + summary)
+
+# student_keyboard.cpp, variant 1, items 11 and 12, on the input
+# "9", "33.5238", "группа 5" and the surname: its answers are the real it read
+# (the reference of item 11, so right) and 9 / 2 = 4.5 (item 12 is 80.6823).
+keyboard_items = section("right", item=1) + section("wrong", mark="*", item=2)
+keyboard_report = section("header", surname="Петров-Водкин") + keyboard_items + section("some right", judged=2, right=1)
+write("keyboard_report.txt", keyboard_report)
+with open(Path(sys.argv[1]) / "keyboard_screen.txt", "wb") as f:
+    # WriteLn's line; std::cout's, whose line ends as C++ ends it; then the check.
+    f.write(b"n = 9, x =    33.5238, Sqr(3) =  9.0000000000E+00\r\n")
+    f.write("group группа 5, n / 2 = 4.5000000000E+00\n".encode("utf-8"))
+    f.write("".join(line + "\r\n" for line in prompt + keyboard_report).encode("utf-8"))

@@ -7,6 +7,7 @@
 #   kit_check.sh student_build <prefix> <work>  tests/kit built on the kit under <prefix>
 #   kit_check.sh student_solution <prefix> <work>
 #   kit_check.sh student_slips <work>
+#   kit_check.sh keyboard <prefix> <work>       student_keyboard.cpp with pkg-config's line, on a pipe
 #   kit_check.sh package <folder> <root>        every .deb in <folder> unpacked into <root>
 #   kit_check.sh main_job <root> <bin> <work>   the main job with the package's programs and those in <bin>
 #   kit_check.sh template <kit> <work> [<root>] the solution template against <kit> (template_check.sh)
@@ -88,10 +89,31 @@ student_solution)
   iconv -f UTF-8 -t CP866 "$work/student_report.txt" | cmp - rezr.pas
   ;;
 
+keyboard)
+  # Built without CMake, with the one line lab48(3) gives, and run on a pipe
+  # that holds the three lines it reads and then the surname: its screen and
+  # report byte for byte, the surname whole.
+  prefix=$1 work=$2
+  rm -rf "$work"
+  mkdir -p "$work"
+  cd "$work"
+  python3 "$here/expected_texts.py" "$work"
+  pc=$(find "$prefix" -name lab48.pc)
+  [ -n "$pc" ] || { echo "no lab48.pc under $prefix"; exit 1; }
+  export PKG_CONFIG_PATH=$(dirname "$pc")
+  g++ -std=c++20 "$here/student_keyboard.cpp" $(pkg-config --cflags --libs lab48) -o student_keyboard
+  { printf '9\n33.5238\n'; echo 'группа 5'; echo 'Петров-Водкин'; echo; } | iconv -f UTF-8 -t CP866 >input.txt
+  ./student_keyboard <input.txt | cat >screen.txt
+  iconv -f UTF-8 -t CP866 keyboard_screen.txt | cmp - screen.txt
+  iconv -f UTF-8 -t CP866 keyboard_report.txt | cmp - rezr.pas
+  ;;
+
 student_slips)
   # An index outside an array is error 201; what std::cout holds comes out,
   # piped, before a division by zero's message, synchronised with stdio or
-  # not; a printf line before the check comes before its prompt.
+  # not; a printf line before the check comes before its prompt; an integer
+  # division by zero is error 200 at the dividing instruction, which
+  # addr2line names as the slip's line; a number that cannot be read is 106.
   work=$1
   cd "$work/run"
   # location <marker>: what a run-time error at the statement marked "// slip:
@@ -115,6 +137,17 @@ student_slips)
     [ "$(cat "$slip.status")" -eq 200 ] || { echo "$slip: status $(cat "$slip.status")"; exit 1; }
   done
   printf 'Variant 3, task 1:\nthe sum is Runtime error 200 at %s.\r\n' "$(location divide)" | cmp - divide.txt
+  { status=0; ../build/student_slips integer_divide || status=$?; echo "$status" >integer_divide.status; } | cat >integer_divide.txt
+  [ "$(cat integer_divide.status)" -eq 200 ] || { echo "integer_divide: status $(cat integer_divide.status)"; exit 1; }
+  grep -qE '^k = Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\.'$'\r''$' integer_divide.txt || { cat -A integer_divide.txt; exit 1; }
+  at=$(sed -E 's/.* at ([0-9A-F]{4}):([0-9A-F]{4}).*/\1\2/' integer_divide.txt)
+  line=$(grep -n '// slip: integer_divide$' "$here/student_slips.cpp" | cut -d: -f1)
+  addr2line -e ../build/student_slips "0x$at" | grep -q "student_slips.cpp:$line\b" ||
+    { echo "addr2line names $(addr2line -e ../build/student_slips "0x$at"), not line $line"; exit 1; }
+  status=0
+  echo 'abc' | ../build/student_slips read >read.txt || status=$?
+  [ "$status" -eq 106 ] || { echo "read: status $status"; exit 1; }
+  printf 'a number: Runtime error 106 at %s.\r\n' "$(location read)" | cmp - read.txt
   printf 'the sum is Runtime error 200 at %s.\r\n' "$(location unsynchronised)" | cmp - unsynchronised.txt
   printf '\r\n' | ../build/student_slips printf >printf.txt
   line=$(printf '%038d' 0 | tr 0 -)

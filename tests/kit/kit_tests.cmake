@@ -27,6 +27,7 @@ set_tests_properties(kit.package PROPERTIES FIXTURES_SETUP kit_package)
 kit_test(one_include kit_prefix ${check} one_include ${prefix} ${work}/one_include)
 kit_test(student_solution kit_student ${check} student_solution ${prefix} ${work}/student)
 kit_test(student_slips kit_student ${check} student_slips ${work}/student)
+kit_test(keyboard kit_prefix ${check} keyboard ${prefix} ${work}/keyboard)
 kit_test(template.install kit_prefix ${check} template ${prefix} ${work}/template.install)
 kit_test(template.package kit_package ${check} template ${root}/usr ${work}/template.package ${root})
 kit_test(main_job "kit_prefix;kit_package" ${check} main_job ${root} ${prefix}/bin ${work}/main_job)
@@ -39,5 +40,7 @@ lab_compile_test(kit.slips_build ${slips} INCLUDES ${prefix}/include)
 lab_compile_test(kit.slips_refuse_item_list ${slips} INCLUDES ${prefix}/include DEFINES SLIP_ITEM_LIST
                  EXPECT "no item code: 10 [*] task [+] sub-variant, task 1 to 8, sub-variant 1 to 10")
 lab_compile_test(kit.slips_refuse_double ${slips} INCLUDES ${prefix}/include DEFINES SLIP_DOUBLE EXPECT "0\\.65_r48")
-set_tests_properties(kit.slips_build kit.slips_refuse_item_list kit.slips_refuse_double PROPERTIES
+lab_compile_test(kit.slips_refuse_cp866 ${slips} INCLUDES ${prefix}/include DEFINES SLIP_CP866
+                 EXPECT "character outside code page 866")
+set_tests_properties(kit.slips_build kit.slips_refuse_item_list kit.slips_refuse_double kit.slips_refuse_cp866 PROPERTIES
                      FIXTURES_REQUIRED kit_prefix LABELS "kit;compile")

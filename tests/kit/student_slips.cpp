@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
 #if defined(SLIP_DOUBLE)
   Real48 a = 4.82;
 #endif
+#if defined(SLIP_CP866)
+  lab::WriteLn("цена 5 €");
+#endif
   if (slip == "index") {
     for (int i = 0; i <= 50; ++i) x[i] = 1_r48;  // slip: index
   } else if (slip == "divide") {
@@ -33,6 +36,15 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     std::cout << "the sum is ";
     x[1] = 1_r48 / zero;  // slip: unsynchronised
+  } else if (slip == "integer_divide") {
+    std::cout << "k = ";
+    volatile int n = 0;
+    const int k = 7 / n;  // slip: integer_divide
+    std::cout << k;
+  } else if (slip == "read") {
+    std::cout << "a number: ";
+    int k = 0;
+    lab::ReadLn(k);  // slip: read
   } else if (slip == "printf") {
     std::printf("Variant 3\n");
     lab::AnswerList answers;
