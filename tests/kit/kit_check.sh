@@ -69,7 +69,7 @@ student_build)
   # and one target.
   prefix=$1 work=$2
   rm -rf "$work"
-  mkdir -p "$work/run"
+  mkdir -p "$work"
   cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$work/configure.log"
   grep -qF "lab48_DIR:PATH=$prefix/" "$work/build/CMakeCache.txt" || { echo "lab48 was not found in $prefix"; exit 1; }
@@ -79,8 +79,12 @@ student_build)
 student_solution)
   # Its data files from the kit's Fillgen; its screen and its report, byte for
   # byte, against texts worked out apart from the kit, made afresh by expected_texts.py.
+  # Each run of the student's programs in a folder of its own: the slips write
+  # a report too, and the two checks run at once.
   prefix=$1 work=$2
-  cd "$work/run"
+  rm -rf "$work/solution"
+  mkdir -p "$work/solution"
+  cd "$work/solution"
   python3 "$here/expected_texts.py" "$work"
   "$prefix/bin/Fillgen" 10 8 >/dev/null
   "$prefix/bin/Fillgen" 11 20 >/dev/null
@@ -115,7 +119,9 @@ student_slips)
   # division by zero is error 200 at the dividing instruction, which
   # addr2line names as the slip's line; a number that cannot be read is 106.
   work=$1
-  cd "$work/run"
+  rm -rf "$work/slips"
+  mkdir -p "$work/slips"
+  cd "$work/slips"
   # location <marker>: what a run-time error at the statement marked "// slip:
   # <marker>" in student_slips.cpp shows: the checksum of the file's name
   # (FNV-1a, its halves combined) and the line, both in hexadecimal.
