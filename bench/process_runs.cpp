@@ -65,7 +65,8 @@ T Median(std::vector<T> v) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: process_runs <runs> [<baseline>] -- <name> <stdin file> <program> [args...] [-- ...]\n");
+    std::fprintf(stderr,
+                 "usage: process_runs <runs> [<baseline>] -- <name> <stdin file> <program> [args...] [-- ...]\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);

@@ -264,9 +264,10 @@ Replacement* SlotOf(int fd) {
   return nullptr;
 }
 
-// Removes the temporary file and frees its slot; the descriptor is closed already.
-void Release(Replacement& r) {
-  ::unlink(r.temporary.data());
+// Frees the slot, removing the temporary file unless it was put in place;
+// the descriptor is closed already.
+void Release(Replacement& r, bool in_place) {
+  if (!in_place) ::unlink(r.temporary.data());
   r.live = 0;
   r.fd = -1;
 }
@@ -285,9 +286,8 @@ OpenResult CreateReplacement(const char* name) {
   const std::string_view final_name(name);
   const std::size_t folder = final_name.find_last_of('/') + 1;  // 0 when there is none
   constexpr std::string_view kPrefix = ".lab48-", kSuffix = ".tmp";
-  if (final_name.size() >= slot->name.size() || folder + kPrefix.size() + 12 + kSuffix.size() >= slot->temporary.size()) {
-    return {-1, ENAMETOOLONG};
-  }
+  const std::size_t temporary_size = folder + kPrefix.size() + 12 + kSuffix.size();
+  if (final_name.size() >= slot->name.size() || temporary_size >= slot->temporary.size()) return {-1, ENAMETOOLONG};
   int bits = -1;
   if (const int error = CheckReplaceable(name, final_name.substr(0, folder), bits); error != 0) return {-1, error};
   std::copy(final_name.begin(), final_name.end(), slot->name.begin());
@@ -327,7 +327,7 @@ int CommitReplacement(int fd) {
   int error = RetryOnEintr([&] { return ::fsync(fd); }) == 0 || errno == EINVAL ? 0 : errno;
   if (const int closed = Close(fd); error == 0) error = closed;
   if (error == 0 && ::rename(slot->temporary.data(), slot->name.data()) != 0) error = errno;
-  Release(*slot);
+  Release(*slot, error == 0);
   return error;
 }
 
@@ -335,7 +335,7 @@ void DiscardReplacement(int fd) {
   Replacement* const slot = SlotOf(fd);
   if (slot == nullptr) return;
   Close(fd);
-  Release(*slot);
+  Release(*slot, false);
 }
 
 void DiscardReplacements() {

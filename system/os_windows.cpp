@@ -313,7 +313,9 @@ OpenResult CreateReplacement(const char* name) {
     if (r.live == 0) slot = &r;
   }
   if (slot == nullptr) return {-1, ERROR_TOO_MANY_OPEN_FILES};
-  if (!Widen(name, slot->name)) return {-1, ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME};
+  if (!Widen(name, slot->name)) {
+    return {-1, ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME};
+  }
   if (const int error = CheckReplaceable(slot->name.data()); error != 0) return {-1, error};
   // In the folder of the final name, so that the move moves no data:
   // ".lab48-", 12 letters and digits, ".tmp".
@@ -337,8 +339,9 @@ OpenResult CreateReplacement(const char* name) {
   }
   if (file == INVALID_HANDLE_VALUE) return {-1, ERROR_FILE_EXISTS};
   const auto value = reinterpret_cast<std::intptr_t>(file);
-  if (value <= kStandardError || value > std::numeric_limits<int>::max() || !DeleteOnClose(file, true)) {
-    const int error = value <= kStandardError || value > std::numeric_limits<int>::max() ? ERROR_TOO_MANY_OPEN_FILES : LastError();
+  const bool fits = value > kStandardError && value <= std::numeric_limits<int>::max();
+  if (!fits || !DeleteOnClose(file, true)) {
+    const int error = fits ? LastError() : ERROR_TOO_MANY_OPEN_FILES;
     ::CloseHandle(file);
     ::DeleteFileW(temporary);
     return {-1, error};

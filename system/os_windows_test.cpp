@@ -132,7 +132,8 @@ TEST_F(WindowsDescriptor, AReplacementOfAFileThatMayNotBeWrittenIsRefused) {
   const os::OpenResult file = os::Open(read_only.c_str(), os::OpenMode::kReplace);
   ASSERT_EQ(os::Close(file.fd), 0);
   ASSERT_NE(::SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_READONLY), 0);
-  const HANDLE probe = ::CreateFileA(read_only.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE probe =
+      ::CreateFileA(read_only.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   const bool writable_anyway = probe != INVALID_HANDLE_VALUE;
   if (writable_anyway) ::CloseHandle(probe);
   for (const std::string& name : {Path("folder"), read_only}) {

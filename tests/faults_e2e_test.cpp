@@ -63,7 +63,8 @@ Folder FilesIn(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     const fs::file_status status = entry.symlink_status();
     auto& [kind, contents] = files[entry.path().filename().string()];
-    kind = std::to_string(static_cast<int>(status.type())) + " " + std::to_string(static_cast<unsigned>(status.permissions()));
+    kind = std::to_string(static_cast<int>(status.type())) + " " +
+           std::to_string(static_cast<unsigned>(status.permissions()));
     if (status.type() == fs::file_type::regular) contents = ReadFile(entry.path());
     if (status.type() == fs::file_type::symlink) contents = fs::read_symlink(entry.path()).string();
   }
@@ -195,7 +196,8 @@ TEST(Faults, ARunEndedAtThePromptLeavesNoFile) {
           EXPECT_TRUE(EndsWithRunError(r.output, 5)) << r.output;
           status = r.exit_status;
         } else {
-          const testing::Console console = e.end == End::kHangUp ? testing::Console::kTerminal : testing::Console::kPipes;
+          const testing::Console console =
+              e.end == End::kHangUp ? testing::Console::kTerminal : testing::Console::kPipes;
           testing::RunningProgram run(program, {}, dir.path(), console, {"LC_ALL=C"}, options);
           ASSERT_TRUE(run.WaitFor(testing::report::Prompt()));
           ASSERT_TRUE(WaitsForItsKeyboard(run.pid()));

@@ -258,7 +258,8 @@ TEST(Overlap, ADataFileRewrittenMeanwhileIsReadWhole) {
   });
   int failed = 0;
   for (int i = 0; i < 200; ++i) {
-    const testing::ProgramResult r = testing::RunProgram(LAB_B_PATH, {}, dir.path(), testing::RunOptions::Input(runs[0].Input()));
+    const testing::ProgramResult r =
+        testing::RunProgram(LAB_B_PATH, {}, dir.path(), testing::RunOptions::Input(runs[0].Input()));
     if (r.exit_status != 0 || ReadFile(dir / "rezr.pas") != alone) ++failed;
   }
   done = true;
