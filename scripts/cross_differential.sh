@@ -11,6 +11,9 @@
 #   armhf     armhf Linux (long double is double, no __int128), under qemu-arm
 #   i686      32-bit x86 Linux with SSE2 (no __int128), under qemu-i386
 #
+# Then the end-to-end tests of the three programs run against the aarch64 and
+# armhf programs under qemu (scripts/qemu_program.sh as their runner).
+#
 # The cross programs are linked statically (cmake/linux-cross.cmake). Fails
 # when a side cannot be built or run, or when any operation's digest differs
 # from Linux's; for each one that differs, the first case that does is shown
@@ -79,6 +82,33 @@ side() {
   fi
 }
 
+# The three programs' end-to-end tests (the default build's) against the
+# aarch64 and armhf programs, under qemu-user: the same screens, reports and
+# codes as on x86-64.
+e2e() {
+  local tests=(fillgen_e2e_test lab_a_e2e_test lab_b_e2e_test codes_e2e_test faults_e2e_test non_blocking_e2e_test
+               overlap_e2e_test terminal_e2e_test)
+  cmake --build build/default --target "${tests[@]}" >/dev/null
+  local pids=() s
+  for s in aarch64 armhf; do
+    cmake --build "$(folder "$s")" --target Fillgen lab_a lab_b >/dev/null
+  done
+  for s in aarch64 armhf; do  # side by side: the tests mostly wait for the programs
+    (
+      start=$SECONDS
+      for t in "${tests[@]}"; do
+        LAB_E2E_RUNNER=$PWD/scripts/qemu_program.sh LAB_E2E_PLATFORM=posix LAB_QEMU_BUILD=$PWD/$(folder "$s") \
+          build/default/tests/"$t" --gtest_brief=1 >"$work/$s.$t" 2>&1 || { cat "$work/$s.$t"; echo "$t failed on $s" >&2; exit 1; }
+      done
+      echo "== the end-to-end tests of the three programs on $s, under qemu: passed ($((SECONDS - start)) s)"
+    ) &
+    pids+=($!)
+  done
+  local failed=0 pid
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  return $failed
+}
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Every side at once, each timed on its own.
@@ -113,6 +143,7 @@ same_count=1
 for s in "${runnable[@]}"; do [ "$(wc -l <"$work/$s")" -eq "$operations" ] || same_count=0; done
 if [ -z "$different" ] && [ "$operations" -gt 0 ] && [ "$same_count" -eq 1 ]; then
   echo "the same bits on every side (${#runnable[@]} of ${#sides[@]} run; $SECONDS s)"
+  e2e || exit 1
   exit 0
 fi
 [ -n "$different" ] || echo "the sides did not report the same operations" >&2

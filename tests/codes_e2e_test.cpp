@@ -46,7 +46,7 @@ using testing::TempDirectory;
 
 const std::string kEarlierReport = "OLD\r\n";
 
-bool OnWindows() { return testing::ProgramRunner() != nullptr; }
+bool OnWindows() { return testing::ProgramsAreWindows(); }
 
 // The codes in the README's table for this platform: the rows of the table
 // that follows its marker line.
@@ -249,6 +249,9 @@ std::map<int, std::string> NotMetHere() {
 #if !defined(LAB_PROGRAMS_LOAD_NOTHING)
     not_met[4] = "programs that load shared libraries cannot start within three descriptors";
 #endif
+    if (testing::ProgramRunner() != nullptr) {
+      not_met[4] = "an emulator (qemu-user) cannot start within three descriptors";
+    }
     return not_met;
   }
   return {
@@ -269,6 +272,7 @@ TEST(Codes, EachRowOfTheReadmeComesFromItsCause) {
 #if !defined(LAB_PROGRAMS_LOAD_NOTHING)
     if (c.code == 4) continue;
 #endif
+    if (c.code == 4 && testing::ProgramRunner() != nullptr) continue;  // see NotMetHere
     SCOPED_TRACE(std::string(c.program) + ", " + c.what);
     EXPECT_TRUE(readme.contains(c.code)) << c.code << " is not in the README's table";
     met.insert(c.code);

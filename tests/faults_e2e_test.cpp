@@ -287,7 +287,7 @@ TEST(Faults, AFailedRunKeepsTheEarlierReport) {
   for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
     for (const bool killed : {false, true}) {
       SCOPED_TRACE(std::string(program) + (killed ? ", killed at the prompt" : ", a screen that takes nothing"));
-      if (killed && testing::ProgramRunner() == nullptr) continue;
+      if (killed && !testing::ProgramsAreWindows()) continue;
       const TempDirectory dir;
       Prepare(dir);
       const Folder before = FilesIn(dir);
@@ -370,7 +370,7 @@ TEST(Faults, APlantedLinkIsReplacedAndNeverFollowed) {
   for (const auto& w : writers) {
     for (const auto& l : links) {
       SCOPED_TRACE(std::string(w.program) + ", a link to " + l.what);
-      if (l.target == "/dev/full" && testing::ProgramRunner() != nullptr) continue;
+      if (l.target == "/dev/full" && testing::ProgramsAreWindows()) continue;
       const TempDirectory dir;
       Prepare(dir);
       // What the run writes when the name is free.
@@ -499,7 +499,7 @@ TEST(Faults, AFileThatMayNotBeWrittenIsRefusedWith5) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + ", " + c.what);
     // wine runs only in a prefix of the user's own: no other user for the Windows programs.
-    if (c.unprivileged && testing::ProgramRunner() != nullptr) continue;
+    if (c.unprivileged && testing::ProgramsAreWindows()) continue;
     if (c.root_only && ::geteuid() != 0) continue;
     const TempDirectory dir;
     Prepare(dir);

@@ -143,7 +143,7 @@ TEST(Fillgen, ADirectorySeparatorIsAPathThatCannotBeFound) {
 // too, ':' names a stream of a file, and * ? " < > | cannot stand in a name: a
 // path that cannot be found, and no file. On POSIX they are characters like others.
 TEST(Fillgen, CharactersOnlyWindowsRefusesInANameAreItsAlone) {
-  const bool windows = testing::ProgramRunner() != nullptr;
+  const bool windows = testing::ProgramsAreWindows();
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
            {"sub\\x", "x"}, {"10", "\\8"}, {"10", ":8"}, {"10:", "x"}, {"1*", "x"}, {"10", "8?"},
            {"\"10", "x"}, {"<10", "x"}, {"10", "8>"}, {"10|", "x"}}) {

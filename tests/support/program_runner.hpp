@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,12 +85,19 @@ class TempDirectory {
 // name instead (the Windows build's, under wine). The tests are the same; those
 // of what only POSIX has (file-size limits, signals, terminals) are skipped
 // there.
+// LAB_E2E_PLATFORM says what the runner's programs are: "windows" (so when it is
+// not set) or "posix", another Linux architecture's programs under qemu-user,
+// which meet every test as the native ones do.
 inline const char* ProgramRunner() { return std::getenv("LAB_E2E_RUNNER"); }
+inline bool ProgramsAreWindows() {
+  const char* platform = std::getenv("LAB_E2E_PLATFORM");
+  return ProgramRunner() != nullptr && (platform == nullptr || std::string_view(platform) != "posix");
+}
 
 // Skips the rest of a test that only POSIX programs can pass, saying why.
 #define LAB_SKIP_FOR_FOREIGN_PROGRAMS(why)                                              \
   do {                                                                                   \
-    if (::lab::testing::ProgramRunner() != nullptr) GTEST_SKIP() << (why);              \
+    if (::lab::testing::ProgramsAreWindows()) GTEST_SKIP() << (why);                    \
   } while (false)
 
 // In the child, after fork: sets up what `options` asks for, then runs the
@@ -114,7 +122,7 @@ inline const char* ProgramRunner() { return std::getenv("LAB_E2E_RUNNER"); }
   }
   // A runner takes the program to the other user itself: wine needs a prefix
   // of that user's own.
-  if (options.unprivileged && ::geteuid() == 0 && ProgramRunner() != nullptr) {
+  if (options.unprivileged && ::geteuid() == 0 && ProgramsAreWindows()) {
     ::setenv("LAB_E2E_UNPRIVILEGED", "1", 1);
   } else if (options.unprivileged && ::geteuid() == 0) {
     const gid_t nobody_group = 65534;
