@@ -54,10 +54,22 @@ constexpr char32_t NextCodePoint(const char* text, std::size_t size, std::size_t
   return c;
 }
 
+// A refusal reads past the end of an array at the character's code point,
+// which both compilers print, in decimal (U+20AC, the euro sign, is 8364), with
+// the line that reads; neither prints a value of a constant evaluation in
+// hexadecimal or as a text.
+struct CodePointIsNotInCodePage866 {
+  bool refused;
+};
+inline constexpr CodePointIsNotInCodePage866 kCharacter[1] = {};
+constexpr void RefuseCharacter(char32_t code_point) {
+  if (!kCharacter[code_point].refused) throw "refused";  // a character outside code page 866: its code point is the number above, in decimal
+}
+
 constexpr unsigned char Encode(char32_t c) {
   if (c < 0x80) return static_cast<unsigned char>(c);
   const auto* const found = std::find(kUpperHalf.begin(), kUpperHalf.end(), c);
-  if (found == kUpperHalf.end()) throw "character outside code page 866";
+  if (found == kUpperHalf.end()) RefuseCharacter(c);
   return static_cast<unsigned char>(0x80 + (found - kUpperHalf.begin()));
 }
 
