@@ -253,10 +253,13 @@ struct Reduction {
     declined = true;
     return 0;
   }
-  const int q = (r.quadrant + quadrant_shift) & 3;
-  double y = (q & 1) != 0 ? CosOfReduced(r.hi, r.lo) : SinOfReduced(r.hi, r.lo);
-  if ((q & 2) != 0) y = -y;
-  return quadrant_shift == 0 && x < 0 ? -y : y;
+  const auto q = static_cast<std::uint64_t>((r.quadrant + quadrant_shift) & 3);
+  const double y = (q & 1) != 0 ? CosOfReduced(r.hi, r.lo) : SinOfReduced(r.hi, r.lo);
+  // The sign by a mask: the signs of varied arguments and their quadrants are
+  // random, and a branch on them would be mispredicted every other call.
+  std::uint64_t sign = (q & 2) << 62;
+  if (quadrant_shift == 0) sign ^= std::bit_cast<std::uint64_t>(x) & kSignBit;
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) ^ sign);
 }
 
 // --- The second stage: double-double ---------------------------------------------
