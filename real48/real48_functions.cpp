@@ -92,10 +92,10 @@ constexpr double kTiny = 0x1p-20;
 // error below 2^-53 |r| + 2^-86 (the rounding of n kExpC2, below 2^-34, and
 // kExpC2's own error times n).
 // exp x = 2^(n/64) e^r, 2^(j/64) = hi + lo to 2^-106, e^r - 1 = p(r) with the
-// Taylor polynomial to r^6: remainder below r^7/5040 < 2^-64.8; its evaluation
-// errs by about d r^2/2 < 2^-68.
+// Taylor polynomial to r^5: remainder below 1.01 r^6/720 < 2^-54.4 relatively,
+// 0.38 units; its evaluation errs by about d r^2/2 < 2^-68.
 // y = hi + (lo + hi p) 2^(n>>6): the inner sum errs below 2^-60 relatively, the
-// last addition by half a unit, the reduction by 2^-60.4: in all below 0.6 units.
+// last addition by half a unit, the reduction by 2^-60.4: in all below 1 unit.
 [[gnu::always_inline]] inline double ExpCore(double x) {  // |x| <= 89
   const double nd = NearestInteger(x * t::kExpInvC);
   const auto n = static_cast<std::int64_t>(nd);

@@ -621,13 +621,12 @@ inline constexpr double kPio2B = 0x1.0b4611a600000p-34;
 inline constexpr double kPio2C = 0x1.3198a2e037073p-69;
 inline constexpr double kPio2D = 0x1.129024e088a68p-123;  // the rest, below 2^-120
 
-// 1/n!, n = 2 .. 6
-inline constexpr double kExpSeries[5] = {
+// 1/n!, n = 2 .. 5
+inline constexpr double kExpSeries[4] = {
     0x1.0000000000000p-1,
     0x1.5555555555555p-3,
     0x1.5555555555555p-5,
     0x1.1111111111111p-7,
-    0x1.6c16c16c16c17p-10,
 };
 
 // (-1)^(n+1)/n, n = 2 .. 10

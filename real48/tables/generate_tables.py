@@ -141,7 +141,7 @@ def series(name, values, comment):
 
 
 fact = mpmath.factorial
-series("kExpSeries", [1 / fact(n) for n in range(2, 7)], "1/n!, n = 2 .. 6")
+series("kExpSeries", [1 / fact(n) for n in range(2, 6)], "1/n!, n = 2 .. 5")
 series("kLnSeriesNearOne", [mpf((-1) ** (n + 1)) / n for n in range(2, 11)], "(-1)^(n+1)/n, n = 2 .. 10")
 series("kLnSeries", [mpf((-1) ** (n + 1)) / n for n in range(2, 8)], "(-1)^(n+1)/n, n = 2 .. 7")
 series("kArcTanSeries", [mpf((-1) ** n) / (2 * n + 1) for n in range(1, 5)], "(-1)^n/(2n+1), n = 1 .. 4")
