@@ -198,7 +198,9 @@ void CheckCoreError(const char* what, Function f, std::uint64_t seed) {
   Mpfr exact(160), error(160);
   for (long i = 0; i < kCases / 4; ++i) {
     const double x = testing::FunctionArgument(operands, f, i, real48_detail::CoreDecides);
-    if (std::fabs(x) < 0x1p-20 || (f == Function::kLn && x == 1) || (f == Function::kExp && std::fabs(x) > 89)) continue;
+    if (std::fabs(x) < 0x1p-20 || (f == Function::kLn && x == 1) || (f == Function::kExp && std::fabs(x) > 89)) {
+      continue;
+    }
     const real48_detail::CoreResult core = real48_detail::Core(f, x);
     if (core.declined) continue;
     Mpfr a(x, 53);

@@ -153,7 +153,7 @@ struct Replacement {
   std::array<char, PATH_MAX> name;
   std::array<char, PATH_MAX> temporary;
 };
-std::array<Replacement, kMaxReplacements> replacements{};  // NOLINT: mutable global, read by signal handlers
+std::array<Replacement, kMaxReplacements> replacements{};  // mutable global, read by signal handlers
 
 // The signals whose default ends the program, while it may be writing a file.
 constexpr std::array kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
@@ -169,7 +169,7 @@ void OnEndingSignal(int signal) {
 // Once, before the first temporary file: a handler for each ending signal the
 // process does not ignore or handle itself.
 int CatchEndingSignals() {
-  static bool caught = false;  // NOLINT: set once, before any temporary file exists
+  static bool caught = false;  // set once, before any temporary file exists
   if (caught) return 0;
   for (const int signal : kEndingSignals) {
     struct sigaction was {};
@@ -206,7 +206,7 @@ class EndingSignalsHeld {
 // Twelve letters and digits: from the kernel's random source, or where it
 // fails, from the process, the clock and a counter, mixed.
 void RandomSuffix(std::span<char, 12> suffix) {
-  static std::uint64_t counter = 0;  // NOLINT: only what makes each fallback differ
+  static std::uint64_t counter = 0;  // only what makes each fallback differ
   std::array<std::uint8_t, 12> bytes{};
   if (::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
     timespec now{};

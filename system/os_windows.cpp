@@ -243,7 +243,7 @@ struct Replacement {
   std::array<wchar_t, MAX_PATH> name;
   std::array<wchar_t, MAX_PATH> temporary;
 };
-std::array<Replacement, kMaxReplacements> replacements{};  // NOLINT: mutable global, read by handlers
+std::array<Replacement, kMaxReplacements> replacements{};  // mutable global, read by handlers
 
 // `name` in UTF-16 as the A functions take it, in the process's code page.
 bool Widen(const char* name, std::array<wchar_t, MAX_PATH>& wide) {
@@ -286,7 +286,7 @@ int CheckReplaceable(const wchar_t* name) {
 // Twelve letters and digits from the process, the clock and a counter,
 // mixed; CREATE_NEW makes the name the run's own whatever they give.
 void RandomSuffix(wchar_t* suffix) {
-  static std::uint64_t counter = 0;  // NOLINT: only what makes each name differ
+  static std::uint64_t counter = 0;  // only what makes each name differ
   LARGE_INTEGER now{};
   ::QueryPerformanceCounter(&now);
   std::uint64_t mixed = static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32 ^
