@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <span>
 
 #include <lab48/real48.hpp>
 
 #include "decimal_texts.hpp"
 #include "mpfr_real48.hpp"
 #include "real48_cases.hpp"
+#include "real48_hard_cases.hpp"
 #include <lab48/real48_stages.hpp>
 
 #ifndef LAB_DIFF_CASES
@@ -186,6 +188,37 @@ void CheckFunction(const char* what, Function f, std::uint64_t seed) {
   EXPECT_EQ(second_stage.count(), 0);
   EXPECT_EQ(last_stage.count(), 0);
   EXPECT_EQ(undecided, 0);
+}
+
+// The hardest arguments of a scan of each double core (scripts/hard_cases.sh):
+// those whose value lies nearest a 40-bit half-way point, through the public
+// functions as a program calls them.
+void CheckHardCases(const char* what, Function f, std::span<const Real48::Bytes> cases) {
+  const auto theirs = MpfrOf(f);
+  Mismatches mismatches(what);
+  for (const Real48::Bytes& bytes : cases) {
+    const Real48 x = Real48::FromBytes(bytes);
+    Mpfr a(x.ToDouble(), 53);
+    const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return theirs(rop, a.get(), rnd); });
+    Real48 got;
+    switch (f) {
+      case Function::kSin: got = Sin(x); break;
+      case Function::kCos: got = Cos(x); break;
+      case Function::kArcTan: got = ArcTan(x); break;
+      case Function::kLn: got = Ln(x); break;
+      case Function::kExp: got = Exp(x); break;
+    }
+    mismatches.Check(got.ToDouble(), expected, x.ToDouble());
+  }
+  EXPECT_EQ(mismatches.count(), 0);
+}
+
+TEST(Real48AgainstMpfr, HardestCasesOfTheScan) {
+  CheckHardCases("sin", Function::kSin, testing::kHardSin);
+  CheckHardCases("cos", Function::kCos, testing::kHardCos);
+  CheckHardCases("arctan", Function::kArcTan, testing::kHardArcTan);
+  CheckHardCases("ln", Function::kLn, testing::kHardLn);
+  CheckHardCases("exp", Function::kExp, testing::kHardExp);
 }
 
 // Each double core's error, in units in the last place of its result, against
