@@ -44,6 +44,10 @@ __attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int Divide(int 
 extern "C" const char __executable_start;
 
 TEST(IntegerDivision, ByZeroIsError200AtTheInstructionAfterPendingOutput) {
+#if !defined(__x86_64__) && !defined(__i386__)
+  // ARM's division instruction gives 0 (armhf's library routine raises SIGFPE itself).
+  GTEST_SKIP() << "this processor does not trap an integer division by zero";
+#endif
   volatile int zero = 0;
   const testing::ChildResult result = testing::RunInChild([&] {
     StartProgram();
