@@ -18,6 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Debian's multiarch folders for this architecture, where the tests' MPFR and GMP
+# are (libmpfr-dev:arm64 and the like); i686's is i386's.
+string(REGEX REPLACE "^i.86-" "i386-" LAB_MULTIARCH ${LAB_CROSS_TRIPLE})
+
 set(lab_qemu_arch ${CMAKE_SYSTEM_PROCESSOR})
 if(lab_qemu_arch STREQUAL "arm")
   set(lab_qemu_arch arm)

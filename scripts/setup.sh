@@ -14,9 +14,16 @@ packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev
           # qemu-user to run their static programs.
           libc++-14-dev libc++abi-14-dev g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
           qemu-user)
+# The aarch64 and armhf builds' tests: MPFR and GMP for them, Debian's multiarch
+# packages, with their architectures added to dpkg.
+foreign=(libmpfr-dev:arm64 libgmp-dev:arm64 libmpfr-dev:armhf libgmp-dev:armhf)
 missing=()
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 for p in "${packages[@]}"; do
+  grep -qx "$p ii " <<<"$installed" || missing+=("$p")
+done
+installed=$(dpkg-query -W -f='${binary:Package} ${db:Status-Abbrev}\n' "${foreign[@]}" 2>/dev/null || true)
+for p in "${foreign[@]}"; do
   grep -qx "$p ii " <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
@@ -44,5 +51,9 @@ apt_get() {
   cat "$log" >&2
   rm -f "$log"
 }
+architectures=$(dpkg --print-foreign-architectures)
+for a in arm64 armhf; do
+  grep -qx "$a" <<<"$architectures" || "${sudo[@]}" dpkg --add-architecture "$a"
+done
 apt_get update -q
 apt_get install -y -q --no-install-recommends "${missing[@]}"
