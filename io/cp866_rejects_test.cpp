@@ -1,11 +1,15 @@
-// Compiled, not run: with LAB_OUTSIDE_CP866 defined this file must not build,
-// because the euro sign has no code page 866 byte.
+// Compiled, not run: with LAB_OUTSIDE_CP866_<case> defined this file must not
+// build, because the text holds a character that has no code page 866 byte.
 #include <lab48/cp866.hpp>
 
 using namespace lab::literals;
 
-#ifdef LAB_OUTSIDE_CP866
+#if defined(LAB_OUTSIDE_CP866_EURO)
 constexpr auto kText = "цена 5 €"_cp866;
+#elif defined(LAB_OUTSIDE_CP866_COPYRIGHT)
+constexpr auto kText = "© 1992"_cp866;
+#elif defined(LAB_OUTSIDE_CP866_EMOJI)
+constexpr auto kText = "сдано 😀"_cp866;
 #else
 constexpr auto kText = "цена 5"_cp866;
 #endif

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace lab {
 
@@ -54,16 +55,34 @@ constexpr char32_t NextCodePoint(const char* text, std::size_t size, std::size_t
   return c;
 }
 
-// A refusal reads past the end of an array at the character's code point,
-// which both compilers print, in decimal (U+20AC, the euro sign, is 8364), with
-// the line that reads; neither prints a value of a constant evaluation in
-// hexadecimal or as a text.
+// A text of Write is a function argument, so its characters are values of a
+// constant evaluation, which neither compiler prints in hexadecimal or as a
+// text. Its refusal reads past the end of an array at the code point, which
+// both print, in decimal (U+20AC, the euro sign, is 8364), with the line that
+// reads.
 struct CodePointIsNotInCodePage866 {
   bool refused;
 };
 inline constexpr CodePointIsNotInCodePage866 kCharacter[1] = {};
 constexpr void RefuseCharacter(char32_t code_point) {
   if (!kCharacter[code_point].refused) throw "refused";  // a character outside code page 866: its code point is the number above, in decimal
+}
+
+// A "..."_cp866 text is a template argument, so a refused character can be
+// spelled into the arguments of a deleted function, which both compilers print:
+// CharacterOutsideCodePage866<'U', '+', '2', '0', 'A', 'C'>.
+template <char... CodePoint>
+void CharacterOutsideCodePage866() = delete;
+
+constexpr std::size_t HexDigits(char32_t c) { return c > 0xFFFFF ? 6 : c > 0xFFFF ? 5 : 4; }
+
+constexpr char Spelled(char32_t c, std::size_t i) {
+  if (i < 2) return "U+"[i];
+  return "0123456789ABCDEF"[(c >> 4 * (HexDigits(c) + 1 - i)) & 0xF];
+}
+
+constexpr bool InCodePage866(char32_t c) {
+  return c < 0x80 || std::find(kUpperHalf.begin(), kUpperHalf.end(), c) != kUpperHalf.end();
 }
 
 constexpr unsigned char Encode(char32_t c) {
@@ -84,6 +103,15 @@ struct Utf8Literal {
     for (std::size_t i = 0; i < kSize; ++count) NextCodePoint(text, kSize, i);
     return count;
   }
+
+  // The first character that code page 866 lacks, or 0.
+  constexpr char32_t Refused() const {
+    for (std::size_t i = 0; i < kSize;) {
+      const char32_t c = NextCodePoint(text, kSize, i);
+      if (!InCodePage866(c)) return c;
+    }
+    return 0;
+  }
 };
 
 }  // namespace cp866_detail
@@ -100,12 +128,19 @@ inline namespace literals {
 
 template <cp866_detail::Utf8Literal S>
 consteval auto operator""_cp866() {
-  Cp866Text<S.CodePoints()> out{};
-  std::size_t i = 0;
-  for (auto& b : out.bytes) {
-    b = static_cast<char>(cp866_detail::Encode(cp866_detail::NextCodePoint(S.text, S.kSize, i)));
+  if constexpr (constexpr char32_t kRefused = S.Refused(); kRefused != 0) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      cp866_detail::CharacterOutsideCodePage866<cp866_detail::Spelled(kRefused, I)...>();
+    }(std::make_index_sequence<cp866_detail::HexDigits(kRefused) + 2>{});
+    return Cp866Text<0>{};
+  } else {
+    Cp866Text<S.CodePoints()> out{};
+    std::size_t i = 0;
+    for (auto& b : out.bytes) {
+      b = static_cast<char>(cp866_detail::Encode(cp866_detail::NextCodePoint(S.text, S.kSize, i)));
+    }
+    return out;
   }
-  return out;
 }
 
 }  // namespace literals
