@@ -11,12 +11,10 @@
 #include <io.h>
 #include <windows.h>
 #else
-#include <pthread.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "pipe_write.hpp"
 #endif
 
 #include <cstdint>
@@ -166,24 +164,7 @@ ChildResult RunInChild(Body body, std::string_view input = {}) {
   ::close(out[1]);
   ::close(in[0]);
   // Inputs of tests are small: they fit in the pipe before the child reads.
-  // A child that ends before it reads them (a run that fails early) may have
-  // closed the pipe already: the write then fails with EPIPE, and its SIGPIPE,
-  // held back meanwhile, is taken and dropped. The child's own signals are
-  // untouched, the mask being set after fork.
-  if (!input.empty()) {
-    sigset_t pipe_signal, previous;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
-    const ssize_t written = ::write(in[1], input.data(), input.size());
-    if (written < 0 && errno == EPIPE) {
-      const timespec at_once{0, 0};
-      sigtimedwait(&pipe_signal, nullptr, &at_once);
-    } else if (written != static_cast<ssize_t>(input.size())) {
-      std::abort();
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  }
+  if (!input.empty()) WriteToChild(in[1], input);
   ::close(in[1]);
   ChildResult result;
   char buffer[4096];

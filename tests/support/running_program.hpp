@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "pipe_write.hpp"
 #include "program_runner.hpp"
 
 namespace lab::testing {
@@ -70,9 +71,8 @@ class RunningProgram {
     if (from_program_ >= 0) ::close(from_program_);
   }
 
-  void Send(std::string_view bytes) {
-    if (::write(to_program_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-  }
+  // A program that has ended, or closed its input, gets nothing.
+  void Send(std::string_view bytes) { WriteToChild(to_program_, bytes); }
 
   // Closes the program's input (on a terminal nothing closes until the end).
   void CloseInput() {
