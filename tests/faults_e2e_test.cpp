@@ -161,7 +161,9 @@ bool WaitsForItsKeyboard(pid_t pid) { return testing::WaitsInSystemCall(pid, {SY
 // input is no end of the run: the report is written with the surname it has.
 // A keyboard that cannot be read (a terminal closed, its SIGHUP ignored) is
 // error 100; the terminal closes while the program waits in its read, since a
-// read begun after the close sees the end of the input instead.
+// read begun after the close sees the end of the input instead. With SIGHUP at
+// its default the kernel wakes the read before it sends the signal, so a run
+// may end on the failed read (100) before the signal (129) reaches it.
 TEST(Faults, ARunEndedAtThePromptLeavesNoFile) {
   LAB_SKIP_FOR_FOREIGN_PROGRAMS("signals, terminals and a directory as standard input are POSIX's");
   enum class End { kSignal, kHangUp, kEndOfInput, kInputAFolder };
@@ -170,11 +172,12 @@ TEST(Faults, ARunEndedAtThePromptLeavesNoFile) {
     End end;
     int signal;  // sent, or ignored before the hang-up
     int code;
+    int or_code = -1;  // the other end a race may give
   } endings[] = {
       {"Ctrl-C", End::kSignal, SIGINT, 128 + SIGINT},
       {"a hang-up signal", End::kSignal, SIGHUP, 128 + SIGHUP},
       {"a termination signal", End::kSignal, SIGTERM, 128 + SIGTERM},
-      {"the terminal closed", End::kHangUp, 0, 128 + SIGHUP},
+      {"the terminal closed", End::kHangUp, 0, 128 + SIGHUP, 100},
       {"the terminal closed, SIGHUP ignored", End::kHangUp, SIGHUP, 100},
       {"standard input a folder", End::kInputAFolder, 0, 5},
       {"the end of the input", End::kEndOfInput, 0, 0},
@@ -206,7 +209,7 @@ TEST(Faults, ARunEndedAtThePromptLeavesNoFile) {
           if (e.end == End::kEndOfInput) run.CloseInput();
           status = run.Finish();  // a closed terminal shows no message
         }
-        EXPECT_EQ(status, e.code);
+        EXPECT_TRUE(status == e.code || status == e.or_code) << status;
         if (e.end == End::kEndOfInput) {
           const TempDirectory alone;
           Prepare(alone);
