@@ -121,8 +121,8 @@ inline bool ProgramsAreWindows() {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(124);
   }
   // A runner takes the program to the other user itself: wine needs a prefix
-  // of that user's own.
-  if (options.unprivileged && ::geteuid() == 0 && ProgramsAreWindows()) {
+  // of that user's own, and an emulated program a copy that user may reach.
+  if (options.unprivileged && ::geteuid() == 0 && ProgramRunner() != nullptr) {
     ::setenv("LAB_E2E_UNPRIVILEGED", "1", 1);
   } else if (options.unprivileged && ::geteuid() == 0) {
     const gid_t nobody_group = 65534;
