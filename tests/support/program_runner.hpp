@@ -4,12 +4,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +106,12 @@ inline bool ProgramsAreWindows() {
 // program in `directory`. Never returns.
 [[noreturn]] inline void ExecProgram(const std::string& program, const std::vector<std::string>& arguments,
                                      const std::filesystem::path& directory, const RunOptions& options) {
+  // The program starts as from a shell at a terminal, whatever the test was
+  // started from: a background job of a script ignores SIGINT, nohup SIGHUP.
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) std::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (options.output_to_full) {
     const int full = ::open("/dev/full", O_WRONLY);
     ::dup2(full, STDOUT_FILENO);
