@@ -302,6 +302,23 @@ Pair ExpPair(double x) {
   return {y.hi * scale, y.lo * scale};
 }
 
+// x > 0 as 2^e m with m in [3/4, 3/2), both exact: the later stages' split,
+// which keeps ln m small on either side of 1.
+struct LnSplit {
+  int e;
+  double m;
+};
+LnSplit SplitNearOne(double x) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  LnSplit s{static_cast<int>(bits >> 52) - 1023,
+            std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52))};
+  if (s.m >= 1.5) {
+    s.m *= 0.5;
+    ++s.e;
+  }
+  return s;
+}
+
 // ln x = e ln 2 + y0 + ln(1 + t), x = 2^e m, m in [3/4, 3/2), y0 the core's ln m,
 // t = m e^-y0 - 1 (|t| < 2^-49, to 2^-99), ln(1 + t) = t - t^2/2 (remainder
 // below 2^-147); e ln 2 in three parts (the first times e exact, the second's
@@ -315,13 +332,7 @@ Pair LnPair(double x, double& bound) {
     bound = 0x1p-98 * Magnitude(y.hi);
     return y;
   }
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  int e = static_cast<int>(bits >> 52) - 1023;
-  double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52));
-  if (m >= 1.5) {
-    m *= 0.5;
-    ++e;
-  }
+  const auto [e, m] = SplitNearOne(x);
   const double y0 = m == 1 ? 0 : LnCore(m);
   const Pair tt = Add(Mul(ExpPair(-y0), m), -1.0);
   const Pair l = Add(tt, -0.5 * tt.hi * tt.hi);
@@ -499,13 +510,7 @@ Big BigArcTan(double x) {
 // core's ln m (within 2^-50); t = m e^-y0 - 1, |t| < 2^-49, known to 2^-169;
 // ln x = e ln2 + y0 + ln(1 + t), the series to t^4 (remainder below 2^-240).
 Big BigLn(double x) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  int e = static_cast<int>(bits >> 52) - 1023;
-  double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52));
-  if (m >= 1.5) {
-    m *= 0.5;
-    ++e;
-  }
+  const auto [e, m] = SplitNearOne(x);
   const double y0 = m == 1 ? 0 : LnCore(m);
   const Big t = BigSub(BigMul(BigFromDouble(m), BigExp(BigFromDouble(-y0))), One());
   // t - t^2/2 + t^3/3 - t^4/4 = t (1 - t (1/2 - t (1/3 - t/4)))
