@@ -7,6 +7,8 @@
 #include <lab48/cp866.hpp>
 #include <lab48/data_file.hpp>
 #include <lab48/data_table.hpp>
+#include <lab48/os.hpp>
+#include <lab48/os_error.hpp>
 #include <lab48/record_file.hpp>
 #include <lab48/run_time.hpp>
 #include <lab48/text_io.hpp>
@@ -20,9 +22,10 @@ constexpr auto kBanner = "Fillgen заполнитель масивов (lab48)"
 constexpr std::string_view kUsage = "Fillgen <nc> <kc>";
 constexpr std::string_view kFileNameLabel = "File Name=> ";
 
-int Run(int argc, const char* const* argv) {
+int Run(const os::Arguments& arguments) {
   TextOutput console = TextOutput::StandardOutput();
-  const Parameters parameters = SplitParameters(argc, argv);
+  if (arguments.Error() != 0) OsRunError(arguments.Error(), IoDirection::kOther, SourcePlace::Here());
+  const Parameters parameters = SplitParameters(arguments.Count(), arguments.Values());
   if (parameters.count == 0) {
     console.WriteLine(kBanner);
     console.WriteLine(kUsage);
@@ -44,8 +47,10 @@ int Run(int argc, const char* const* argv) {
   file.Close();
   // Only a complete, closed file is announced.
   console.WriteLine(kBanner);
+  // The name as the file system has it, which is how it was typed.
   console.Write(kFileNameLabel);
-  console.WriteLine(name.View());
+  console.WriteName(name.View());
+  console.WriteLine({});
   return 0;
 }
 
@@ -54,5 +59,6 @@ int Run(int argc, const char* const* argv) {
 
 int main(int argc, char** argv) {
   lab::StartProgram();
-  return lab::Run(argc, argv);
+  const lab::os::Arguments arguments(argc, argv);
+  return lab::Run(arguments);
 }

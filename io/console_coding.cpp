@@ -54,6 +54,30 @@ constexpr Lead LeadOf(unsigned char b) {
   return {0, 0, 0};
 }
 
+// What stands for a maximal ill-formed subsequence of UTF-8.
+constexpr char32_t kIllFormed = 0xFFFFFFFF;
+
+// Calls take(c) for each character of `utf8`, kIllFormed for each maximal
+// ill-formed subsequence, while take returns true.
+template <class Take>
+void DecodeUtf8(std::span<const char> utf8, Take take) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Lead lead = LeadOf(byte(i));
+    char32_t c = byte(i) & (lead.size <= 1 ? 0x7Fu : 0xFFu >> (lead.size + 1));
+    // The sequence goes on while its bytes are in range; the byte that breaks
+    // it is not part of it, and starts the next character.
+    std::size_t n = 1;
+    for (; n < lead.size && i + n < utf8.size(); ++n) {
+      const unsigned char low = n == 1 ? lead.low : 0x80, high = n == 1 ? lead.high : 0xBF;
+      if (byte(i + n) < low || byte(i + n) > high) break;
+      c = c << 6 | (byte(i + n) & 0x3Fu);
+    }
+    if (!take(lead.size != 0 && n == lead.size ? c : kIllFormed)) return;
+    i += n;
+  }
+}
+
 }  // namespace
 
 ConsoleCoding CodingOf(int fd) {
@@ -112,23 +136,48 @@ Utf8Form Utf8FormOf(unsigned char cp866) {
 }
 
 std::size_t DecodeTypedLine(std::span<const char> typed, std::span<char> dest) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(typed[k]); };
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < typed.size() && kept < dest.size();) {
-    const Lead lead = LeadOf(byte(i));
-    char32_t c = byte(i) & (lead.size <= 1 ? 0x7Fu : 0xFFu >> (lead.size + 1));
-    // The sequence goes on while its bytes are in range; the byte that breaks
-    // it is not part of it, and starts the next character.
-    std::size_t n = 1;
-    for (; n < lead.size && i + n < typed.size(); ++n) {
-      const unsigned char low = n == 1 ? lead.low : 0x80, high = n == 1 ? lead.high : 0xBF;
-      if (byte(i + n) < low || byte(i + n) > high) break;
-      c = c << 6 | (byte(i + n) & 0x3Fu);
-    }
-    dest[kept++] = lead.size != 0 && n == lead.size ? Cp866Of(c) : '?';
-    i += n;
-  }
+  DecodeUtf8(typed, [&](char32_t c) {
+    if (kept == dest.size()) return false;
+    dest[kept++] = c == kIllFormed ? '?' : Cp866Of(c);
+    return true;
+  });
   return kept;
+}
+
+int WriteUtf8Converted(int fd, ConsoleCoding coding, std::span<const char> utf8) {
+  if (coding == ConsoleCoding::kUtf8) return os::WriteAll(fd, utf8.data(), utf8.size()).error;
+  int error = 0;
+  if (coding == ConsoleCoding::kUtf16) {
+    std::array<char16_t, 1024> chunk;
+    std::size_t used = 0;
+    DecodeUtf8(utf8, [&](char32_t c) {
+      if (chunk.size() - used < 2) {
+        error = os::WriteConsole(fd, std::span(chunk).first(used));
+        used = 0;
+      }
+      if (c == kIllFormed) c = 0xFFFD;
+      if (c >= 0x10000) {
+        chunk[used++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        chunk[used++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      } else {
+        chunk[used++] = static_cast<char16_t>(c);
+      }
+      return error == 0;
+    });
+    return error != 0 ? error : os::WriteConsole(fd, std::span(chunk).first(used));
+  }
+  std::array<char, 4096> chunk;
+  std::size_t used = 0;
+  DecodeUtf8(utf8, [&](char32_t c) {
+    if (used == chunk.size()) {
+      error = os::WriteAll(fd, chunk.data(), used).error;
+      used = 0;
+    }
+    chunk[used++] = c == kIllFormed ? '?' : Cp866Of(c);
+    return error == 0;
+  });
+  return error != 0 ? error : os::WriteAll(fd, chunk.data(), used).error;
 }
 
 char16_t Utf16Of(unsigned char cp866) {

@@ -48,12 +48,22 @@ void TextOutput::WriteLines(std::span<const std::string_view> lines, SourcePlace
   WriteParts(std::span(parts.data(), n), where);
 }
 
+void TextOutput::WriteName(std::string_view name, SourcePlace where) {
+  if (!os::NamesAreUtf8()) return Write(name, where);
+  FlushStreamsFirst(where);
+  const int error = WriteUtf8Converted(fd_, coding_, name);
+  if (error != 0) OsRunError(error, IoDirection::kWrite, where);
+}
+
+// What the program's own streams hold for the screen was written before this,
+// and goes first.
+void TextOutput::FlushStreamsFirst(const SourcePlace& where) {
+  if (fd_ != os::kStandardOutput) return;
+  if (const int error = FlushStreamsError(); error != 0) OsRunError(error, IoDirection::kWrite, where);
+}
+
 void TextOutput::WriteParts(std::span<const std::string_view> texts, const SourcePlace& where) {
-  // What the program's own streams hold for the screen was written before
-  // this, and goes first.
-  if (fd_ == os::kStandardOutput) {
-    if (const int error = FlushStreamsError(); error != 0) OsRunError(error, IoDirection::kWrite, where);
-  }
+  FlushStreamsFirst(where);
   std::array<os::IoPart, 2 * kMaxLines> vectors;
   assert(texts.size() <= vectors.size());
   for (std::size_t i = 0; i < texts.size(); ++i) vectors[i] = {const_cast<char*>(texts[i].data()), texts[i].size()};

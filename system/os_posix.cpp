@@ -443,6 +443,12 @@ int StreamError() { return errno != 0 ? errno : EIO; }
 
 bool IsNameCharacter(char c) { return c != '/' && c != '\0'; }
 
+bool NamesAreUtf8() { return LocaleIsUtf8(); }
+
+Arguments::Arguments(int argc, char** argv) : count_(argc), values_(argv) {}
+
+Arguments::~Arguments() = default;
+
 int MakeScratchFolder(const std::string& parent, std::string_view prefix, std::string& path) {
   std::string pattern = parent;
   if (!pattern.empty() && pattern.back() != '/') pattern += '/';

@@ -55,6 +55,16 @@ int LastError() {
   return error == 0 ? ERROR_GEN_FAILURE : static_cast<int>(error);
 }
 
+// A name (UTF-8, as NamesAreUtf8 says) in UTF-16, as the system names files.
+// A name that is no UTF-8 is one no file can have; one too long for MAX_PATH
+// is a path that cannot be found.
+int Widen(const char* name, std::array<wchar_t, MAX_PATH>& wide) {
+  if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide.data(), static_cast<int>(wide.size())) > 0) {
+    return 0;
+  }
+  return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME;
+}
+
 // The process's handlers of what the system raises, both installed by
 // PrepareProcess: the trap of an integer division by zero, and Ctrl-C and
 // Ctrl-Break.
@@ -160,12 +170,14 @@ OpenResult Open(const char* name, OpenMode mode) {
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   // Not inherited by any program this one might start.
   SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-  HANDLE file = ::CreateFileA(name, wanted, kShare, &attributes, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::array<wchar_t, MAX_PATH> wide;
+  if (const int error = Widen(name, wide); error != 0) return {-1, error};
+  HANDLE file = ::CreateFileW(wide.data(), wanted, kShare, &attributes, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   // A file that another program has open and lets others only read, as a
   // viewer does, is still read: the system asks for writing only so that a
   // file that may not be written is refused.
   if (file == INVALID_HANDLE_VALUE && mode == OpenMode::kReadWrite && ::GetLastError() == ERROR_SHARING_VIOLATION) {
-    file = ::CreateFileA(name, GENERIC_READ, kShare, &attributes, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = ::CreateFileW(wide.data(), GENERIC_READ, kShare, &attributes, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   if (file == INVALID_HANDLE_VALUE) return {-1, LastError()};
   // A data file that is a device or a pipe is refused, as on POSIX.
@@ -245,10 +257,6 @@ struct Replacement {
 };
 std::array<Replacement, kMaxReplacements> replacements{};  // mutable global, read by handlers
 
-// `name` in UTF-16 as the A functions take it, in the process's code page.
-bool Widen(const char* name, std::array<wchar_t, MAX_PATH>& wide) {
-  return ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, wide.data(), static_cast<int>(wide.size())) > 0;
-}
 
 // Whether the system deletes the file when its last handle closes: so it
 // does, while it is written, whatever ends the process (Ctrl-C, a closed
@@ -313,9 +321,7 @@ OpenResult CreateReplacement(const char* name) {
     if (r.live == 0) slot = &r;
   }
   if (slot == nullptr) return {-1, ERROR_TOO_MANY_OPEN_FILES};
-  if (!Widen(name, slot->name)) {
-    return {-1, ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME};
-  }
+  if (const int error = Widen(name, slot->name); error != 0) return {-1, error};
   if (const int error = CheckReplaceable(slot->name.data()); error != 0) return {-1, error};
   // In the folder of the final name, so that the move moves no data:
   // ".lab48-", 12 letters and digits, ".tmp".
@@ -455,6 +461,8 @@ int PrepareProcess() {
   if (::SetConsoleCtrlHandler(OnControlEvent, TRUE) == 0) return LastError();
   return ReserveStandardDescriptors();
 }
+
+bool NamesAreUtf8() { return true; }
 
 bool IsNameCharacter(char c) {
   const auto code = static_cast<unsigned char>(c);

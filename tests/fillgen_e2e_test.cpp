@@ -165,6 +165,34 @@ TEST(Fillgen, CharactersOnlyWindowsRefusesInANameAreItsAlone) {
   }
 }
 
+// A parameter beyond ASCII names the file as it was typed, in the system's
+// coding of names (UTF-8 here; on Windows the UTF-16 command line), and the
+// screen, a pipe here, gets the name in code page 866, '?' for a character
+// that code page 866 lacks. Where the locale gives names no coding (POSIX's
+// C locale), the bytes are taken as code page 866 and pass as they are.
+TEST(Fillgen, ANameBeyondAsciiIsTheFilesAndShownInCp866) {
+  const struct {
+    const char* locale;
+    std::string first;
+    std::string shown;  // what the screen gets for `first`
+  } cases[] = {
+      {"C.UTF-8", "Жук", testing::Cp866("Жук")},
+      {"C.UTF-8", "ä№", "?" + testing::Cp866("№")},
+      {"C", "Жук", "Жук"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.first);
+    if (testing::ProgramsAreWindows() && std::string_view(c.locale) == "C") continue;  // names are UTF-16 there
+    const TempDirectory dir;
+    testing::RunOptions options;
+    options.in_child = [&c] { ::setenv("LC_ALL", c.locale, 1); };
+    const ProgramResult r = Fillgen(dir, {c.first, "0"}, options);
+    EXPECT_EQ(r.exit_status, 0) << r.output;
+    EXPECT_EQ(r.output, kBanner + "File Name=> isx" + c.shown + "0.isx\r\n");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"isx" + c.first + "0.isx"});
+  }
+}
+
 TEST(Fillgen, ADirectoryThatMayNotBeWrittenIsAccessDenied) {
   const TempDirectory dir;
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |

@@ -39,6 +39,11 @@ TEST(Terminal, FillgensBannerIsReadableUtf8) {
   EXPECT_EQ(fillgen.Finish(), 0);
   EXPECT_EQ(fillgen.output(), "Fillgen заполнитель масивов (lab48)\r\nFile Name=> isx108.isx\r\n");
   EXPECT_EQ(ReadFile(dir / "isx108.isx").size(), 48u);
+  // A parameter beyond code page 866 too: the name shown is the file's.
+  RunningProgram named(FILLGEN_PATH, {"Жä", "0"}, dir.path(), Console::kTerminal, kUtf8Terminal);
+  EXPECT_EQ(named.Finish(), 0);
+  EXPECT_EQ(named.output(), "Fillgen заполнитель масивов (lab48)\r\nFile Name=> isxЖä0.isx\r\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "isxЖä0.isx"));
 }
 
 // lab_b typed to on a UTF-8 terminal: what the report keeps of each surname,

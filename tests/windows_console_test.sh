@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows programs in a console as a user has one: wine's cmd in a terminal
 # (tmux), whose own Ctrl-C handling is off (stty -isig), so that Ctrl-C reaches
-# the console as a key, as it does on Windows. A Cyrillic surname is shown and
+# the console as a key, as it does on Windows. Fillgen shows a Cyrillic name
+# as the file it writes has it. A Cyrillic surname is shown and
 # stored in code page 866; Ctrl-C at the surname prompt ends lab_a and lab_b
 # with 130, and an earlier report stays as it was.
 #
@@ -47,6 +48,14 @@ fail() { echo "FAIL: $*"; screen; exit 1; }
 tmux -L "$socket" new-session -d -s console -x 100 -y 50 -c "$work" \
   "stty -isig; $(printf '%q ' "$@") cmd"
 wait_for '>$'
+
+# A Fillgen parameter in Cyrillic, and beyond code page 866: the file has the
+# name as typed, and the console shows that name.
+type_line "$programs/Fillgen.exe Жä 0"
+for _ in $(seq 300); do screen | grep -q '^File Name=>' && break; sleep 0.1; done
+wait_for '>$'
+screen | grep -qx 'File Name=> isxЖä0.isx' || fail "Fillgen does not show the name it wrote"
+[ -f "$work/isxЖä0.isx" ] || fail "Fillgen did not write isxЖä0.isx"
 
 # A surname in Cyrillic: shown as typed, and in the report in code page 866.
 cp "$work/old.pas" "$work/rezr.pas"

@@ -46,6 +46,14 @@ Utf8Form Utf8FormOf(unsigned char cp866);
 // ill-formed subsequence of the bytes.
 std::size_t DecodeTypedLine(std::span<const char> typed, std::span<char> dest);
 
+// Writes a text in UTF-8 (a file's name, os::NamesAreUtf8) to `fd`, each
+// character as itself where the coding has every character: as it is to a
+// UTF-8 terminal, in UTF-16 to a console; elsewhere in code page 866, '?' for
+// a character that it lacks. A maximal ill-formed subsequence is U+FFFD, or
+// '?' in code page 866; to a UTF-8 terminal the bytes go as they are.
+// Returns the error of the write, 0 for none.
+int WriteUtf8Converted(int fd, ConsoleCoding coding, std::span<const char> utf8);
+
 // The UTF-16 unit of one code page 866 byte; bytes below 0x80 stay as they are.
 char16_t Utf16Of(unsigned char cp866);
 

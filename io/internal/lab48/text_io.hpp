@@ -67,6 +67,11 @@ class TextOutput {
 
   void Write(std::string_view bytes, SourcePlace where = SourcePlace::Here());
   void WriteLine(std::string_view bytes, SourcePlace where = SourcePlace::Here());
+  // The name of a file as the system names it (os::NamesAreUtf8), shown as
+  // the file system has it: on a console and a UTF-8 terminal every character
+  // as it is, in code page 866 elsewhere ('?' for a character it lacks).
+  // Where names have no coding that can be told, the bytes are code page 866.
+  void WriteName(std::string_view name, SourcePlace where = SourcePlace::Here());
   // Several lines at once (at most kMaxLines), in one system call where it can.
   static constexpr std::size_t kMaxLines = 16;
   void WriteLines(std::span<const std::string_view> lines, SourcePlace where = SourcePlace::Here());
@@ -75,6 +80,7 @@ class TextOutput {
  private:
   TextOutput(int fd, bool owned, ConsoleCoding coding) : fd_(fd), owned_(owned), coding_(coding) {}
   void WriteParts(std::span<const std::string_view> texts, const SourcePlace& where);
+  void FlushStreamsFirst(const SourcePlace& where);
   int fd_;
   bool owned_;  // a file of its own, written under its temporary name
   ConsoleCoding coding_;

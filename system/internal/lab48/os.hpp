@@ -151,6 +151,36 @@ int PrepareProcess();
 // the program's image; it does not return. The run-time error report defines it.
 [[noreturn]] void IntegerDivisionByZero(std::uintptr_t offset);
 
+// The coding of the names of files that this layer takes and that the
+// program's arguments give: UTF-8 on Windows (the system's UTF-16 names,
+// turned into UTF-8 and back here), and on POSIX where the locale uses UTF-8;
+// elsewhere the bytes have no coding that can be told, and are taken as code
+// page 866.
+bool NamesAreUtf8();
+
+// The program's arguments, argv[0] first, in the coding of names: on POSIX
+// argv as it is; on Windows the command line in UTF-16, split as the C library
+// splits it, in UTF-8, so that a name holds every character typed, whatever
+// the process's code page. Error() is 0, or why the command line could not be
+// had, with Count() 0.
+class Arguments {
+ public:
+  Arguments(int argc, char** argv);
+  Arguments(const Arguments&) = delete;
+  Arguments& operator=(const Arguments&) = delete;
+  ~Arguments();
+
+  int Count() const { return count_; }
+  const char* const* Values() const { return values_; }
+  int Error() const { return error_; }
+
+ private:
+  int count_ = 0;
+  const char* const* values_ = nullptr;
+  void* storage_ = nullptr;  // Windows: the UTF-8 arguments, one block of the system's
+  int error_ = 0;
+};
+
 // Whether `c` may stand in the name of a file in the current directory: not a
 // directory separator nor anything else the platform's names cannot hold
 // (on Windows \ / : * ? " < > | and control characters, ':' naming a stream).
