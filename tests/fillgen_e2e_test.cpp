@@ -177,7 +177,7 @@ TEST(Fillgen, ANameBeyondAsciiIsTheFilesAndShownInCp866) {
     std::string shown;  // what the screen gets for `first`
   } cases[] = {
       {"C.UTF-8", "Жук", testing::Cp866("Жук")},
-      {"C.UTF-8", "ä№", "?" + testing::Cp866("№")},
+      {"C.UTF-8", "ä№", testing::Cp866("?№")},  // ä is not in code page 866
       {"C", "Жук", "Жук"},
   };
   for (const auto& c : cases) {
