@@ -257,7 +257,6 @@ struct Replacement {
 };
 std::array<Replacement, kMaxReplacements> replacements{};  // mutable global, read by handlers
 
-
 // Whether the system deletes the file when its last handle closes: so it
 // does, while it is written, whatever ends the process (Ctrl-C, a closed
 // console window, TerminateProcess); cleared just before it is put in place.
