@@ -45,13 +45,12 @@ Arguments::Arguments(int, char**) {
     next += ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, next, room, nullptr, nullptr);
   }
   ::LocalFree(wide);
-  storage_ = block;
   values_ = values;
   count_ = count;
 }
 
 Arguments::~Arguments() {
-  if (storage_ != nullptr) ::HeapFree(::GetProcessHeap(), 0, storage_);
+  if (values_ != nullptr) ::HeapFree(::GetProcessHeap(), 0, const_cast<const char**>(values_));
 }
 
 }  // namespace lab::os

@@ -176,8 +176,9 @@ class Arguments {
 
  private:
   int count_ = 0;
+  // On Windows one block of the process heap: these pointers, then the
+  // arguments they point to.
   const char* const* values_ = nullptr;
-  void* storage_ = nullptr;  // Windows: the UTF-8 arguments, one block of the system's
   int error_ = 0;
 };
 
