@@ -22,8 +22,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 // Where the program's image begins (GNU ld, gold and lld define it): offsets
 // from it are what addr2line takes for a position-independent executable.
@@ -555,7 +555,7 @@ StartResult StartProgram(const char* program, const char* folder, int output, co
     char* const argv[] = {const_cast<char*>(program), nullptr};
     ::execv(program, argv);
     const char* const why = std::strerror(errno);
-    if (::write(STDERR_FILENO, why, std::strlen(why)) < 0) std::_Exit(127);
+    [[maybe_unused]] const ssize_t shown = ::write(STDERR_FILENO, why, std::strlen(why));
     std::_Exit(127);
   }
   const int error = pid < 0 ? errno : 0;

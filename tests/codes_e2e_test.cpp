@@ -16,8 +16,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -266,13 +266,11 @@ std::map<int, std::string> NotMetHere() {
 TEST(Codes, EachRowOfTheReadmeComesFromItsCause) {
   const std::set<int> readme = ReadmeCodes();
   ASSERT_FALSE(readme.empty()) << "no table of codes found in README.md";
+  const std::map<int, std::string> not_met = NotMetHere();
   std::set<int> met;
   for (const Case& c : Cases()) {
     if (c.platforms == (OnWindows() ? Platforms::kPosix : Platforms::kWindows)) continue;
-#if !defined(LAB_PROGRAMS_LOAD_NOTHING)
-    if (c.code == 4) continue;
-#endif
-    if (c.code == 4 && testing::ProgramRunner() != nullptr) continue;  // see NotMetHere
+    if (not_met.contains(c.code)) continue;
     SCOPED_TRACE(std::string(c.program) + ", " + c.what);
     EXPECT_TRUE(readme.contains(c.code)) << c.code << " is not in the README's table";
     met.insert(c.code);
@@ -304,7 +302,7 @@ TEST(Codes, EachRowOfTheReadmeComesFromItsCause) {
     // complete before it writes to the screen, leaves the same file again.
     EXPECT_EQ(Changed(before, FilesIn(dir)), "");
   }
-  for (const auto& [code, why] : NotMetHere()) {
+  for (const auto& [code, why] : not_met) {
     EXPECT_TRUE(readme.contains(code)) << code << " (" << why << ") is not in the README's table";
     met.insert(code);
   }

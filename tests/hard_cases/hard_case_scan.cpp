@@ -24,10 +24,10 @@
 #include <vector>
 
 #include <lab48/real48.hpp>
+#include <lab48/real48_stages.hpp>
 
 #include "mpfr_real48.hpp"
 #include "real48_cases.hpp"
-#include <lab48/real48_stages.hpp>
 
 namespace lab {
 namespace {
