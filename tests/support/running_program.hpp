@@ -111,9 +111,14 @@ class RunningProgram {
       if (left.count() <= 0) return -1;
       if (!ReadSome(static_cast<int>(left.count()))) break;
     }
+    // On a loaded machine the exit may come well after the output's end; a
+    // program not yet ended is no exit status.
     int status = 0;
-    for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) ::usleep(10000);
-    if (!WIFEXITED(status) && !WIFSIGNALED(status)) return -1;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
+      ::usleep(10000);
+    }
+    if (ended != pid_ || (!WIFEXITED(status) && !WIFSIGNALED(status))) return -1;
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
