@@ -14,7 +14,7 @@
 # begun at a random distance above it may already reach 0x7ffe0000, where wine
 # must map the page it shares with its server; it then ends at once with 1 and
 # says nothing. The heap is some 136 KiB by then and begins anywhere in the
-# gigabyte above the loader: one start in several thousand. Not randomized,
+# gigabyte above the loader: one start in a few thousand. Not randomized,
 # it begins just above the loader and stays clear of that page.
 set -e
 case $1 in
