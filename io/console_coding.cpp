@@ -78,6 +78,25 @@ void DecodeUtf8(std::span<const char> utf8, Take take) {
   }
 }
 
+// Writes the characters of `utf8` in chunks of units: encode(c, out) puts at
+// most two units for c at out and says how many; write(units) writes a chunk
+// and returns its error. The first error ends it.
+template <class Unit, class Encode, class Write>
+int WriteInChunks(std::span<const char> utf8, Encode encode, Write write) {
+  std::array<Unit, 2048> chunk;
+  std::size_t used = 0;
+  int error = 0;
+  DecodeUtf8(utf8, [&](char32_t c) {
+    if (chunk.size() - used < 2) {
+      error = write(std::span<const Unit>(chunk).first(used));
+      used = 0;
+    }
+    used += encode(c, chunk.data() + used);
+    return error == 0;
+  });
+  return error != 0 ? error : write(std::span<const Unit>(chunk).first(used));
+}
+
 }  // namespace
 
 ConsoleCoding CodingOf(int fd) {
@@ -147,37 +166,28 @@ std::size_t DecodeTypedLine(std::span<const char> typed, std::span<char> dest) {
 
 int WriteUtf8Converted(int fd, ConsoleCoding coding, std::span<const char> utf8) {
   if (coding == ConsoleCoding::kUtf8) return os::WriteAll(fd, utf8.data(), utf8.size()).error;
-  int error = 0;
   if (coding == ConsoleCoding::kUtf16) {
-    std::array<char16_t, 1024> chunk;
-    std::size_t used = 0;
-    DecodeUtf8(utf8, [&](char32_t c) {
-      if (chunk.size() - used < 2) {
-        error = os::WriteConsole(fd, std::span(chunk).first(used));
-        used = 0;
-      }
-      if (c == kIllFormed) c = 0xFFFD;
-      if (c >= 0x10000) {
-        chunk[used++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        chunk[used++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-      } else {
-        chunk[used++] = static_cast<char16_t>(c);
-      }
-      return error == 0;
-    });
-    return error != 0 ? error : os::WriteConsole(fd, std::span(chunk).first(used));
+    return WriteInChunks<char16_t>(
+        utf8,
+        [](char32_t c, char16_t* out) -> std::size_t {
+          if (c == kIllFormed) c = 0xFFFD;
+          if (c < 0x10000) {
+            out[0] = static_cast<char16_t>(c);
+            return 1;
+          }
+          out[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+          out[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+          return 2;
+        },
+        [fd](std::span<const char16_t> units) { return os::WriteConsole(fd, units); });
   }
-  std::array<char, 4096> chunk;
-  std::size_t used = 0;
-  DecodeUtf8(utf8, [&](char32_t c) {
-    if (used == chunk.size()) {
-      error = os::WriteAll(fd, chunk.data(), used).error;
-      used = 0;
-    }
-    chunk[used++] = c == kIllFormed ? '?' : Cp866Of(c);
-    return error == 0;
-  });
-  return error != 0 ? error : os::WriteAll(fd, chunk.data(), used).error;
+  return WriteInChunks<char>(
+      utf8,
+      [](char32_t c, char* out) -> std::size_t {
+        out[0] = c == kIllFormed ? '?' : Cp866Of(c);
+        return 1;
+      },
+      [fd](std::span<const char> bytes) { return os::WriteAll(fd, bytes.data(), bytes.size()).error; });
 }
 
 char16_t Utf16Of(unsigned char cp866) {
