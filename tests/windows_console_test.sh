@@ -51,10 +51,14 @@ wait_for() {
   return 1
 }
 type_line() { tmux -L "$socket" send-keys -t console -l "$1"; tmux -L "$socket" send-keys -t console Enter; }
-# The exit code of the last program, as the console shows it.
-last_code() {
+# An empty screen, with cmd's prompt.
+clear_screen() {
   tmux -L "$socket" send-keys -t console 'cls' Enter
   wait_for '>$'
+}
+# The exit code of the last program, as the console shows it.
+last_code() {
+  clear_screen
   type_line 'echo code=%ERRORLEVEL%'
   wait_for '>$'
   screen | sed -n 's/^code=\(-\{0,1\}[0-9]*\).*/\1/p' | tail -1
@@ -67,7 +71,7 @@ expect_kept() {
   code=$(last_code)
   [ "$code" = 130 ] || fail "$what gave ${code:-no code}, not 130"
   cmp -s "$work/old.pas" "$work/rezr.pas" || fail "$what did not keep the earlier report"
-  if compgen -G "$work/.lab48-*.tmp" >/dev/null; then fail "$what left $(ls -a "$work" | grep '^\.lab48-')"; fi
+  if compgen -G "$work/.lab48-*.tmp" >/dev/null; then fail "$what left $(cd "$work" && echo .lab48-*.tmp)"; fi
 }
 # Runs `program`, with ctrl_event started before it from the same line, to
 # deliver `event` (c or break) to it at deliver_event.
@@ -110,8 +114,7 @@ iconv -f CP866 -t UTF-8 "$work/rezr.pas" | grep -qF 'студ.  Студент �
 # Ctrl-C at the surname prompt: 130, and the earlier report as it was.
 for program in lab_a lab_b; do
   cp "$work/old.pas" "$work/rezr.pas"
-  tmux -L "$socket" send-keys -t console 'cls' Enter
-  wait_for '>$'
+  clear_screen
   type_line "$programs/$program.exe"
   wait_for '^-+$'
   sleep 0.5
@@ -124,8 +127,7 @@ done
 # so Enter follows: a surname left empty, which lab_a must not take (and which
 # leaves cmd's code as it was, had lab_a ended already).
 cp "$work/old.pas" "$work/rezr.pas"
-tmux -L "$socket" send-keys -t console 'cls' Enter
-wait_for '>$'
+clear_screen
 run_with_event break lab_a
 wait_for '^-+$'
 deliver_event
@@ -136,8 +138,7 @@ expect_kept "Ctrl-Break at lab_a's prompt"
 # Ctrl-C while a solution computes, before its check: it ends at once, not
 # when it is done computing (20 seconds) and asks for the surname.
 cp "$work/old.pas" "$work/rezr.pas"
-tmux -L "$socket" send-keys -t console 'cls' Enter
-wait_for '>$'
+clear_screen
 run_with_event c computing_solution
 wait_for '^computing$'
 deliver_event
@@ -146,8 +147,7 @@ expect_kept "Ctrl-C while computing_solution computes"
 
 # Ctrl-C at lab_b's last prompt, its Enter: 130, and the report whole.
 cp "$work/old.pas" "$work/rezr.pas"
-tmux -L "$socket" send-keys -t console 'cls' Enter
-wait_for '>$'
+clear_screen
 type_line "$programs/lab_b.exe"
 wait_for '^-+$'
 type_line 'Петров'
