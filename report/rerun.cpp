@@ -8,7 +8,7 @@
 
 #include <lab48/data_file.hpp>
 #include <lab48/data_table.hpp>
-#include <lab48/os.hpp>
+#include <lab48/process.hpp>
 #include <lab48/record_file.hpp>
 
 namespace lab::report_tool {

@@ -472,30 +472,4 @@ bool IsNameCharacter(char c) {
   return true;
 }
 
-// The processes of a tool that runs other programs: that tool is built on
-// POSIX only, and here each says so.
-int MakeScratchFolder(const std::string&, std::string_view, std::string&) { return ERROR_NOT_SUPPORTED; }
-
-int RemoveTree(const std::string&) { return ERROR_NOT_SUPPORTED; }
-
-OpenResult OpenRegularFile(const char*) { return {-1, ERROR_NOT_SUPPORTED}; }
-
-int CheckRunnable(const char*) { return ERROR_NOT_SUPPORTED; }
-
-SignalsHeld::SignalsHeld() = default;
-
-SignalsHeld::~SignalsHeld() = default;
-
-StartResult StartProgram(const char*, const char*, int, const SignalsHeld&) { return {-1, -1, ERROR_NOT_SUPPORTED}; }
-
-StartResult StartRoutine(void (*)(void*), void*, const char*, int, const SignalsHeld&) {
-  return {-1, -1, ERROR_NOT_SUPPORTED};
-}
-
-IoResult WriteInput(int, const void*, std::size_t) { return {0, ERROR_NOT_SUPPORTED}; }
-
-WaitResult WaitProcess(int, double, SignalsHeld&) { return {WaitResult::End::kInterrupted, 0}; }
-
-void StopProcessGroup(int) {}
-
 }  // namespace lab::os

@@ -1,0 +1,93 @@
+// Processes, for the teacher's tool that runs other programs: POSIX only, and
+// its own room, so that nothing a solution links carries fork or exec. Built on
+// the operating-system layer's descriptors and error numbers (lab48/os.hpp).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <lab48/os.hpp>
+
+namespace lab::os {
+
+// A folder of its own, made afresh in `parent` as `prefix` and six letters,
+// open to its owner only: its name in `path`.
+int MakeScratchFolder(const std::string& parent, std::string_view prefix, std::string& path);
+
+// Removes `path` and everything in it, also folders that were made
+// unwritable (they are opened up to their owner first); a link is removed,
+// never followed. Gives 0 once nothing of it is left.
+int RemoveTree(const std::string& path);
+
+// Opens an existing regular file for reading, never through a symbolic link
+// and never waiting (a FIFO, a device or a folder is refused, EACCES).
+OpenResult OpenRegularFile(const char* name);
+
+// 0 when `program` names a file that this process may run.
+int CheckRunnable(const char* program);
+
+struct StartResult {
+  int process = -1;  // the process, leader of its own group
+  int input = -1;    // the writing end of its standard input (StartProgram only)
+  int error = 0;
+};
+
+struct WaitResult {
+  enum class End { kExited, kSignalled, kTimedOut, kInterrupted };
+  End end = End::kExited;
+  int status = 0;  // the exit status; the signal that ended it, or that came (kInterrupted)
+};
+
+// Hang-up, Ctrl-C and a termination request held back while this object
+// lives, so that WaitProcess takes them in turn and what was started is
+// stopped and cleared away before they end this process. On destruction the
+// signals are let through again, and one that WaitProcess took is raised
+// anew: it ends the process as it would have. Programs started meanwhile
+// get the signals as they were before.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeld();
+
+  // The signal WaitProcess took, 0 for none.
+  int Taken() const { return taken_; }
+
+ private:
+  friend StartResult StartProgram(const char*, const char*, int, const SignalsHeld&);
+  friend StartResult StartRoutine(void (*)(void*), void*, const char*, int, const SignalsHeld&);
+  friend WaitResult WaitProcess(int, double, SignalsHeld&);
+  unsigned previous_ = 0;  // which of the held signals were held before
+  int taken_ = 0;
+};
+
+// Starts `program` with no argument in folder `folder`, in a process group of
+// its own, its standard input a pipe whose writing end the caller gets, and
+// its standard output and error `output`, or discarded when `output` is -1.
+// When the program cannot be run, it ends with status 127 and its reason on
+// `output`.
+StartResult StartProgram(const char* program, const char* folder, int output, const SignalsHeld& held);
+
+// Runs `routine(context)` in a copy of this process in folder `folder`, in a
+// group of its own, its standard output and error `output` (-1: discarded),
+// its standard input this one's: the copy ends with status 0 once the routine
+// returns, or with the status the routine ends it with. A run-time error there
+// ends the copy, not this process.
+StartResult StartRoutine(void (*routine)(void*), void* context, const char* folder, int output,
+                         const SignalsHeld& held);
+
+// Writes all of `data` to a started program's input; one that has closed it
+// gives EPIPE, with no signal.
+IoResult WriteInput(int input, const void* data, std::size_t size);
+
+// Waits at most `seconds` for a started process to end, taking meanwhile the
+// signals `held` holds back (the one that came is then held.Taken()). Where
+// time runs out or a signal comes, its group is stopped and the process
+// waited for.
+WaitResult WaitProcess(int process, double seconds, SignalsHeld& held);
+
+// Kills whatever is left of a started process's group.
+void StopProcessGroup(int process);
+}  // namespace lab::os
