@@ -19,10 +19,6 @@ DataFileName::DataFileName(std::uint16_t nc, std::uint16_t kc) {
   assert(composed);
 }
 
-DataFileName::DataFileName(std::string_view nc_text, std::string_view kc_text, SourcePlace where) {
-  if (!Compose(nc_text, kc_text)) RunError(RunErrorCode::kPathNotFound, where);
-}
-
 // The one rule of the name. The file must lie in the current directory: no
 // directory separator, nor any other character a name cannot hold.
 bool DataFileName::Compose(std::string_view nc_text, std::string_view kc_text) {

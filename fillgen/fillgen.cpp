@@ -9,8 +9,8 @@
 #include <lab48/data_table.hpp>
 #include <lab48/os.hpp>
 #include <lab48/os_error.hpp>
-#include <lab48/record_file.hpp>
 #include <lab48/run_time.hpp>
+#include <lab48/slice_file.hpp>
 #include <lab48/text_io.hpp>
 
 #include "parameters.hpp"
@@ -31,7 +31,7 @@ int Run(const os::Arguments& arguments) {
     console.WriteLine(kUsage);
     return 0;
   }
-  const DataFileName name(parameters.first, parameters.second);
+  const TypedDataFileName name(parameters.first, parameters.second);
   const std::int16_t nc = ParameterValue(parameters.first);
   const std::int16_t kc = ParameterValue(parameters.second);
   // Out of range, no file is made and an existing one stays as it was.
@@ -40,11 +40,7 @@ int Run(const os::Arguments& arguments) {
     console.WriteLine(kUsage);
     return 1;
   }
-  SliceArray buffer;
-  FillArray(nc, kc, buffer);
-  RecordFile file = RecordFile::Create(name.c_str());
-  for (int k = 1; k <= kc; ++k) file.Write(buffer[k]);
-  file.Close();
+  WriteDataFile(name, nc, kc);
   // Only a complete, closed file is announced.
   console.WriteLine(kBanner);
   // The name as the file system has it, which is how it was typed.

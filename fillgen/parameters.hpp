@@ -1,7 +1,6 @@
 // Fillgen's command line: its parameters and their numbers.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 namespace lab {
@@ -18,10 +17,7 @@ struct Parameters {
 // arguments separates as any other, so no text has to be joined.
 Parameters SplitParameters(int argc, const char* const* argv);
 
-// The number a parameter stands for: an optional "+" or "-", then decimal
-// digits, or "$" and hexadecimal digits of either case. Any other text counts
-// as 0, as do a decimal magnitude of 2^31 or more and more than 32 bits of
-// hexadecimal. The result is the low 16 bits as a signed integer.
-std::int16_t ParameterValue(std::string_view text);
+// The number a parameter stands for is ParameterValue's (lab48/slice_file.hpp),
+// which the teacher's tool shares.
 
 }  // namespace lab

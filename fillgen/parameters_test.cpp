@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <lab48/slice_file.hpp>
+
 #include "parameters_reference.hpp"
 
 namespace lab {
@@ -38,22 +40,6 @@ TEST(SplitParameters, SplitsTheJoinedCommandLineAtControlsAndBlanks) {
     EXPECT_EQ(p.first, c.first);
     EXPECT_EQ(p.second, c.second);
   }
-}
-
-TEST(ParameterValue, ReadsDecimalAndHexadecimalAndCountsAnythingElseAsZero) {
-  const struct {
-    std::string_view text;
-    std::int16_t value;
-  } cases[] = {
-      {"10", 10},          {"+6", 6},           {"-6", -6},          {"06", 6},
-      {"$A", 10},          {"$ff", 255},        {"-$10", -16},       {"$FFFF", -1},
-      {"32767", 32767},    {"32768", -32768},   {"65537", 1},        {"2147483647", -1},
-      {"2147483648", 0},   {"-2147483648", 0},  {"$FFFFFFFF", -1},   {"$100000000", 0},
-      {"$00000000012", 18}, {"", 0},            {"+", 0},            {"-", 0},
-      {"$", 0},            {"x", 0},            {"1x", 0},           {"1.5", 0},
-      {"+-1", 0},          {"$-1", 0},          {"0x10", 0},         {"1e3", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ParameterValue(c.text), c.value) << c.text;
 }
 
 // Random command lines against the plain reading.

@@ -1,4 +1,4 @@
-#include "data_slices.hpp"
+#include <lab48/data_slices.hpp>
 #include "tasks.hpp"
 
 namespace lab::lab_b {

@@ -11,7 +11,7 @@
 
 #include "child_process.hpp"
 #include "data_files.hpp"
-#include "data_slices.hpp"
+#include <lab48/data_slices.hpp>
 #include "mpfr_real48.hpp"
 #include "program_runner.hpp"
 #include "tasks.hpp"

@@ -15,10 +15,11 @@
 #include <lab48/data_table.hpp>
 #include <lab48/run_time.hpp>
 
-#include "data_slices.hpp"
-#include "parameters.hpp"
-#include "rerun.hpp"
+#include <lab48/data_slices.hpp>
 #include <lab48/report_reading.hpp>
+#include <lab48/slice_file.hpp>
+
+#include "rerun.hpp"
 
 namespace lab::report_tool {
 namespace {

@@ -6,10 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include <lab48/data_file.hpp>
-#include <lab48/data_table.hpp>
 #include <lab48/process.hpp>
-#include <lab48/record_file.hpp>
+#include <lab48/slice_file.hpp>
 
 namespace lab::report_tool {
 namespace {
@@ -75,12 +73,7 @@ bool ReadSmallFile(const fs::path& path, std::size_t limit, std::string& bytes) 
 // code Fillgen writes them with; a run-time error ends the copy alone.
 void WriteDataFiles(void* context) {
   for (const Slice& slice : *static_cast<const std::vector<Slice>*>(context)) {
-    const DataFileName name(slice.nc_text, slice.kc_text);
-    SliceArray buffer;
-    FillArray(slice.nc, slice.kc, buffer);
-    RecordFile file = RecordFile::Create(name.c_str());
-    for (int k = 1; k <= slice.kc; ++k) file.Write(buffer[k]);
-    file.Close();
+    WriteDataFile(TypedDataFileName(slice.nc_text, slice.kc_text), slice.nc, slice.kc);
   }
 }
 

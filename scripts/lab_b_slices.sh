@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the slices of the data table that lab_b reads, "nc kc" one a line, in
 # the order its tasks read them: Fillgen writes lab_b's data files when run with
-# each. Taken from the one list, lab_b/data_slices.txt.
+# each. Taken from the one list, datafile/data_slices.txt.
 set -euo pipefail
-list="$(dirname "$0")/../lab_b/data_slices.txt"
+list="$(dirname "$0")/../datafile/data_slices.txt"
 awk '!/^#/ { print $1, $2 }' "$list" | grep . || { echo "no slices found in $list" >&2; exit 1; }

@@ -253,10 +253,10 @@ TEST(Faults, AFileSizeLimitKeepsTheEarlierReportWithError101) {
 }
 
 // Fillgen under a file-size limit keeps the earlier data file whole, and names
-// the Write statement whose record did not fit.
+// the statement that writes it.
 TEST(Faults, AFileSizeLimitKeepsTheEarlierDataFileAndNamesTheWrite) {
   LAB_SKIP_FOR_FOREIGN_PROGRAMS("a file-size limit (RLIMIT_FSIZE) is POSIX only");
-  const std::string write_place = LocationOf(FILLGEN_SOURCE, "file.Write(");
+  const std::string write_place = LocationOf(FILLGEN_SOURCE, "WriteDataFile(");
   const TempDirectory reference;
   ASSERT_EQ(RunProgram(FILLGEN_PATH, {"41", "160"}, reference.path()).exit_status, 0);
   const std::string whole = ReadFile(reference / "isx41160.isx");

@@ -9,6 +9,7 @@
 
 #include <lab48/data_file.hpp>
 #include <lab48/data_table.hpp>
+#include <lab48/slice_file.hpp>
 
 #include "iconv_cp866.hpp"
 #include "program_runner.hpp"
@@ -110,7 +111,7 @@ TEST(Fillgen, OutOfRangeCreatesNothingAndLeavesAnOldFileAlone) {
   };
   for (const auto& arguments : cases) {
     const TempDirectory dir;
-    const std::string name = DataFileName(arguments[0], arguments[1]).c_str();
+    const std::string name = TypedDataFileName(arguments[0], arguments[1]).c_str();
     testing::WriteFile(dir / name, "earlier");
     const ProgramResult r = Fillgen(dir, arguments);
     EXPECT_EQ(r.exit_status, 1) << name;

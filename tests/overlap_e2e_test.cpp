@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "data_slices.hpp"
+#include <lab48/data_slices.hpp>
 #include "lab_b_data_files.hpp"
 #include "program_runner.hpp"
 #include "report_texts.hpp"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <lab48/slice_file.hpp>
+
 #include "parameters.hpp"
 #include "parameters_reference.hpp"
 

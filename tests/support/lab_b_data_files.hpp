@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data_slices.hpp"
+#include <lab48/data_slices.hpp>
 #include "program_runner.hpp"
 
 namespace lab::testing {

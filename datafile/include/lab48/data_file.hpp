@@ -24,19 +24,18 @@ class DataFileName {
  public:
   // The numbers in plain decimal: (11, 15) is isx1115.isx, and so is (1, 115).
   DataFileName(std::uint16_t nc, std::uint16_t kc);
-  // The texts as typed: ("06", "49") is isx0649.isx. A text holding a directory
-  // separator or another character a name cannot hold (on Windows also ':' and
-  // the like), or a name longer than a directory entry holds, is a path that
-  // cannot be found: run-time error 3 at `where`.
-  DataFileName(std::string_view nc_text, std::string_view kc_text, SourcePlace where = SourcePlace::Here());
 
   const char* c_str() const { return chars_.data(); }
   std::string_view View() const { return {chars_.data(), size_}; }
 
+ protected:
+  // For the names Fillgen makes of the texts as typed (lab48/slice_file.hpp).
+  DataFileName() = default;
+  // The one rule of the name; false when the texts cannot make one.
+  bool Compose(std::string_view nc_text, std::string_view kc_text);
+
  private:
   static constexpr std::size_t kMaxLength = 255;  // the longest name of one directory entry
-
-  bool Compose(std::string_view nc_text, std::string_view kc_text);
 
   std::array<char, kMaxLength + 1> chars_{};
   std::size_t size_ = 0;

@@ -1,6 +1,6 @@
 // The list of lab_b's slices is written once, in data_slices.txt; the manual
 // pages and the README, which must spell it out, are held to it here.
-#include "data_slices.hpp"
+#include <lab48/data_slices.hpp>
 
 #include <gtest/gtest.h>
 
