@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include <lab48/cp866.hpp>
+#include <lab48/console_coding.hpp>
 #include <lab48/data_table.hpp>
 #include <lab48/run_time.hpp>
 
@@ -49,17 +49,8 @@ std::string Utf8(std::string_view cp866) {
       text += '?';
       continue;
     }
-    const char32_t code = byte < 0x80 ? byte : cp866_detail::kUpperHalf[byte - 0x80u];
-    if (code < 0x80) {
-      text += static_cast<char>(code);
-    } else if (code < 0x800) {
-      text += static_cast<char>(0xC0 | (code >> 6));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      text += static_cast<char>(0xE0 | (code >> 12));
-      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    const Utf8Form form = Utf8FormOf(byte);
+    text.append(form.bytes, form.size);
   }
   return text;
 }
