@@ -140,7 +140,7 @@ enum class Platforms { kBoth, kPosix, kWindows };
 using Spoil = std::function<std::unique_ptr<testing::RunningProgram>(const TempDirectory&)>;
 
 // Another Windows program holding `file` of the folder (hold_file, see
-// system/hold_file_windows.cpp) in the way `how` names.
+// tests/windows/hold_file.cpp) in the way `how` names.
 Spoil HeldBy(std::string how, std::string file) {
   return [how, file](const TempDirectory& dir) {
     auto holder = std::make_unique<testing::RunningProgram>("hold_file", std::vector<std::string>{how, file},
