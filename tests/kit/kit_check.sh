@@ -74,6 +74,14 @@ student_build)
         -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$work/configure.log"
   grep -qF "lab48_DIR:PATH=$prefix/" "$work/build/CMakeCache.txt" || { echo "lab48 was not found in $prefix"; exit 1; }
   cmake --build "$work/build"
+  # Starting processes is lab48-report's alone: nothing a solution links
+  # brings it along.
+  for program in student_solution student_slips; do
+    if nm "$work/build/$program" | grep -wE 'fork|execv|mkdtemp|sigtimedwait'; then
+      echo "$program links the starting of processes"
+      exit 1
+    fi
+  done
   ;;
 
 student_solution)
