@@ -12,7 +12,7 @@
 #   kit_check.sh main_job <root> <bin> <work>   the main job with the package's programs and those in <bin>
 #   kit_check.sh template <kit> <work> [<root>] the solution template against <kit> (template_check.sh)
 #   kit_check.sh bare_configure <work>          a configure that finds no test library
-#   kit_check.sh quick_start <work>             README.md's quick start as written, in <work>
+#   kit_check.sh quick_start <work> <build>     README.md's quick start as written, in <work>
 #
 # A check against the package ends with status 77 (skipped) when there is none.
 set -euo pipefail
@@ -217,10 +217,13 @@ quick_start)
   # typed on standard input. The kit built and installed, the template copied,
   # its data file written, the solution built and run: its printed answer, and
   # a report of Petrov's with every unfilled answer wrong.
-  work=$1
+  work=$1 build=$2
   rm -rf "$work"
   mkdir -p "$work/home" "$work/lab48"
-  tar -C "$src" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/lab48" -xf -
+  # The copy leaves out the builds, this one wherever it lies in the tree.
+  leave_out=(--exclude=./build --exclude=./.git)
+  case $build in "$src"/*) leave_out+=(--exclude="./${build#"$src"/}") ;; esac
+  tar -C "$src" "${leave_out[@]}" -cf - . | tar -C "$work/lab48" -xf -
   awk '/^<!-- the quick start/ { marked = 1; next }
        marked && /^```sh$/ { inside = 1; next }
        inside && /^```$/ { exit }
