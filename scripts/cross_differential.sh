@@ -12,7 +12,7 @@
 #   i686      32-bit x86 Linux with SSE2 (no __int128), under qemu-i386
 #
 # Then the end-to-end tests of the three programs run against the aarch64 and
-# armhf programs under qemu (scripts/qemu_program.sh as their runner).
+# armhf programs under qemu (scripts/e2e_runner.sh as their runner).
 #
 # The cross programs are linked statically (cmake/linux-cross.cmake). Fails
 # when a side cannot be built or run, or when any operation's digest differs
@@ -86,9 +86,9 @@ side() {
 # aarch64 and armhf programs, under qemu-user: the same screens, reports and
 # codes as on x86-64.
 e2e() {
-  local tests=(fillgen_e2e_test lab_a_e2e_test lab_b_e2e_test codes_e2e_test faults_e2e_test non_blocking_e2e_test
-               overlap_e2e_test terminal_e2e_test)
-  cmake --build build/default --target "${tests[@]}" >/dev/null
+  local tests
+  cmake --build build/default --target e2e_tests_qemu >/dev/null
+  mapfile -t tests <build/default/tests/e2e_tests_qemu.txt
   local pids=() s
   for s in aarch64 armhf; do
     cmake --build "$(folder "$s")" --target Fillgen lab_a lab_b >/dev/null
@@ -97,7 +97,7 @@ e2e() {
     (
       start=$SECONDS
       for t in "${tests[@]}"; do
-        LAB_E2E_RUNNER=$PWD/scripts/qemu_program.sh LAB_E2E_PLATFORM=posix LAB_QEMU_BUILD=$PWD/$(folder "$s") \
+        LAB_E2E_RUNNER=$PWD/scripts/e2e_runner.sh LAB_E2E_PLATFORM=posix LAB_QEMU_BUILD=$PWD/$(folder "$s") \
           build/default/tests/"$t" --gtest_brief=1 >"$work/$s.$t" 2>&1 || { cat "$work/$s.$t"; echo "$t failed on $s" >&2; exit 1; }
       done
       echo "== the end-to-end tests of the three programs on $s, under qemu: passed ($((SECONDS - start)) s)"

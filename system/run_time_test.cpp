@@ -88,6 +88,45 @@ TEST(RunError, LocationDependsOnFileNameAndLineOnly) {
   EXPECT_EQ(ErrorLocation({"src\\x.cpp", 7}), ErrorLocation({"x.cpp", 7}));
 }
 
+// Two locations worked out apart from ErrorLocation, from the documented form:
+// SSSS is the 32-bit FNV-1a hash of the file's name without its folder (start
+// 2166136261 = 0x811C9DC5; for each byte, exclusive or, then times 16777619
+// modulo 2^32), its upper and lower halves combined by exclusive or; OOOO the
+// line, both in hexadecimal.
+//   "x.cpp", line 7:
+//     'x' 0x811C9DC5 ^ 0x78 = 0x811C9DBD, * 16777619 = 0xFD0C5087
+//     '.' 0xFD0C5087 ^ 0x2E = 0xFD0C50A9, * 16777619 = 0x0362FA0B
+//     'c' 0x0362FA0B ^ 0x63 = 0x0362FA68, * 16777619 = 0xBCD031B8
+//     'p' 0xBCD031B8 ^ 0x70 = 0xBCD031C8, * 16777619 = 0x03BE5DD8
+//     'p' 0x03BE5DD8 ^ 0x70 = 0x03BE5DA8, * 16777619 = 0x8CAD6F78
+//     0x8CAD ^ 0x6F78 = 0xE3D5; line 7 = 0x0007: E3D5:0007
+//   "solution.cpp", line 47:
+//     's' 0x811C9DC5 ^ 0x73 = 0x811C9DB6, * 16777619 = 0xF60C4582
+//     'o' ^ 0x6F = 0xF60C45ED -> 0x42521417   'l' ^ 0x6C = 0x4252147B -> 0xE2363DA1
+//     'u' ^ 0x75 = 0xE2363DD4 -> 0xEF6354BC   't' ^ 0x74 = 0xEF6354C8 -> 0xA15E76D8
+//     'i' ^ 0x69 = 0xA15E76B1 -> 0xB8B4D8A3   'o' ^ 0x6F = 0xB8B4D8CC -> 0x90B14924
+//     'n' ^ 0x6E = 0x90B1494A -> 0x11165F7E   '.' ^ 0x2E = 0x11165F50 -> 0x36380AF0
+//     'c' ^ 0x63 = 0x36380A93 -> 0xED38A569   'p' ^ 0x70 = 0xED38A519 -> 0x892BE65B
+//     'p' ^ 0x70 = 0x892BE62B -> 0x1B1B55B1
+//     0x1B1B ^ 0x55B1 = 0x4EAA; line 47 = 0x002F: 4EAA:002F
+TEST(RunError, LocationsWorkedOutByHand) {
+  const struct {
+    SourcePlace where;
+    int code;
+    const char* shown;
+  } cases[] = {
+      {{"C:\\lab\\x.cpp", 7}, 201, "Runtime error 201 at E3D5:0007.\r\n"},
+      {{"/home/student/my-solution/solution.cpp", 47}, 2, "Runtime error 002 at 4EAA:002F.\r\n"},
+  };
+  EXPECT_EQ(ErrorLocation(cases[0].where), 0xE3D50007u);
+  EXPECT_EQ(ErrorLocation(cases[1].where), 0x4EAA002Fu);
+  for (const auto& c : cases) {
+    const testing::ChildResult result = testing::RunInChild([&] { RunError(c.code, c.where); });
+    EXPECT_EQ(result.output, c.shown);
+    EXPECT_EQ(result.exit_status, c.code);
+  }
+}
+
 TEST(OsErrorCode, MapsOperatingSystemErrorsToTheSystemsCodes) {
   const struct {
     int error;

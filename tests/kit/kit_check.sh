@@ -12,6 +12,7 @@
 #   kit_check.sh main_job <root> <bin> <work>   the main job with the package's programs and those in <bin>
 #   kit_check.sh template <kit> <work> [<root>] the solution template against <kit> (template_check.sh)
 #   kit_check.sh bare_configure <work>          a configure that finds no test library
+#   kit_check.sh quick_start <work> <build>     README.md's quick start as written, in <work>
 #
 # A check against the package ends with status 77 (skipped) when there is none.
 set -euo pipefail
@@ -215,6 +216,41 @@ bare_configure)
   grep -q "tests not built" "$work.txt" || { echo "no status line on the missing tests"; exit 1; }
   ! [ -e "$work/tests" ] || { echo "the tests' folder was configured"; exit 1; }
   ! grep -q real48_test "$work/build.ninja" || { echo "a unit test was configured"; exit 1; }
+  ;;
+
+quick_start)
+  # The README's quick start, its shell block run as written by bash -e, in a
+  # clean folder: a copy of the source tree without its builds, a home of its
+  # own, an environment with nothing of this build's; the surname and Enter
+  # typed on standard input. The kit built and installed, the template copied,
+  # its data file written, the solution built and run: its printed answer, and
+  # a report of Petrov's with every unfilled answer wrong.
+  work=$1 build=$2
+  rm -rf "$work"
+  mkdir -p "$work/home" "$work/lab48"
+  # The copy leaves out the builds, this one wherever it lies in the tree.
+  leave_out=(--exclude=./build --exclude=./.git)
+  case $build in "$src"/*) leave_out+=(--exclude="./${build#"$src"/}") ;; esac
+  tar -C "$src" "${leave_out[@]}" -cf - . | tar -C "$work/lab48" -xf -
+  awk '/^<!-- the quick start/ { marked = 1; next }
+       marked && /^```sh$/ { inside = 1; next }
+       inside && /^```$/ { exit }
+       inside { print }' "$src/README.md" >"$work/quick_start.sh"
+  [ -s "$work/quick_start.sh" ] || { echo "README.md has no quick start"; exit 1; }
+  status=0
+  (cd "$work/lab48" && printf 'Petrov\n\n' |
+     env -i HOME="$work/home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 bash -e "$work/quick_start.sh") \
+    >"$work/screen.txt" 2>"$work/errors.txt" || status=$?
+  [ "$status" -eq 0 ] || { tail -n 20 "$work/screen.txt" "$work/errors.txt"; echo "the quick start ended with $status"; exit 1; }
+  solution=$work/home/my-solution
+  [ -x "$work/home/lab48/bin/Fillgen" ] || { echo "no Fillgen in the quick start's prefix"; exit 1; }
+  [ "$(stat -c %s "$solution/isx110.isx")" -eq 60 ] || { echo "no isx110.isx of ten records"; exit 1; }
+  LC_ALL=C grep -qF "$(echo "Ответ #2 =     0.0000" | iconv -f UTF-8 -t CP866)" "$work/screen.txt" ||
+    { echo "the template's printed answer is missing from its screen"; exit 1; }
+  iconv -f CP866 -t UTF-8 "$solution/rezr.pas" >"$work/report.txt"
+  grep -q 'Petrov' "$work/report.txt" || { echo "the report is not Petrov's"; exit 1; }
+  wrong=$(grep -c 'O Ш И Б K A' "$work/report.txt" || true)
+  [ "$wrong" -eq 8 ] || { echo "the report judges $wrong answers wrong, not 8"; exit 1; }
   ;;
 
 *)

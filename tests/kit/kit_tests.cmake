@@ -32,6 +32,9 @@ kit_test(template.install kit_prefix ${check} template ${prefix} ${work}/templat
 kit_test(template.package kit_package ${check} template ${root}/usr ${work}/template.package ${root})
 kit_test(main_job "kit_prefix;kit_package" ${check} main_job ${root} ${prefix}/bin ${work}/main_job)
 kit_test(bare_configure "" ${check} bare_configure ${work}/bare)
+# README.md's quick start as written, from a copy of the source tree.
+kit_test(quick_start "" ${check} quick_start ${work}/quick_start ${PROJECT_BINARY_DIR})
+set_tests_properties(kit.quick_start PROPERTIES TIMEOUT 900)
 
 # The slips that must not build, each stopped with a message that says what is
 # wrong, against the installed headers; without them the file builds.
