@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <lab48/real48.hpp>
@@ -95,14 +96,21 @@ MinAt MinDown(std::uint64_t n, U128 m, U128 c, U128 b) {
   return {s.value, static_cast<std::uint64_t>((b + U128{s.at} * m) / c)};
 }
 
-// Every x in [lo, hi) with (a x + b) mod 2^kQ below `limit`.
+// Every x in [lo, hi) with (a x + b) mod 2^kQ below `limit`: the interval's
+// minimum, then the parts on either side of it, held on a list of their own
+// (a run can hold tens of thousands, one beside the other).
 void Below(U128 a, U128 b, std::uint64_t lo, std::uint64_t hi, U128 limit, std::vector<std::uint64_t>& out) {
-  if (lo >= hi) return;
-  const MinAt r = MinUp(hi - lo, kM, a, (b + a * lo) % kM);
-  if (r.value >= limit) return;
-  out.push_back(lo + r.at);
-  Below(a, b, lo, lo + r.at, limit, out);
-  Below(a, b, lo + r.at + 1, hi, limit, out);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> parts{{lo, hi}};
+  while (!parts.empty()) {
+    const auto [from, to] = parts.back();
+    parts.pop_back();
+    if (from >= to) continue;
+    const MinAt r = MinUp(to - from, kM, a, (b + a * from) % kM);
+    if (r.value >= limit) continue;
+    out.push_back(from + r.at);
+    parts.emplace_back(from, from + r.at);
+    parts.emplace_back(from + r.at + 1, to);
+  }
 }
 
 // A plain scan of small cases against the recursion, before anything relies on it.
@@ -476,7 +484,10 @@ int Run(int argc, char** argv) {
     row.found += r.found.size();
     misses += r.bound_misses;
     for (const Found& f : r.found) {
-      if (f.distance < row.hardest.distance) row.hardest = f;
+      // The same whatever the order found: the nearer, then the smaller.
+      if (f.distance < row.hardest.distance || (f.distance == row.hardest.distance && f.x < row.hardest.x)) {
+        row.hardest = f;
+      }
     }
     std::vector<Found>& all = per_function[static_cast<std::size_t>(w.fn - kFunctions)];
     all.insert(all.end(), r.found.begin(), r.found.end());
