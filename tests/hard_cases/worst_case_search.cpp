@@ -26,11 +26,12 @@
 // whose consecutive values are no longer smooth on the scale of the result's
 // unit), 16 arguments are measured one by one instead.
 //
-//   worst_case_search <intervals per block> <threads> <table> <header>
+//   worst_case_search <runs per block> <threads> <table> <header> [<function> <first> <last>]
 //
 // The table gives each binade's hardest argument found and the arguments
 // searched; the header the hardest ones per function, for the MPFR-checked
-// tests.
+// tests. Given a function and binades, only those are searched: their rows are
+// those of the whole search.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -413,10 +414,13 @@ double SqrtDistance(double x) {
 }
 
 int Run(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: worst_case_search <intervals per block> <threads> <table> <header>\n");
+  if (argc != 5 && argc != 8) {
+    std::fprintf(stderr,
+                 "usage: worst_case_search <runs per block> <threads> <table> <header> [<function> <first> <last>]\n");
     return 2;
   }
+  const std::string only = argc == 8 ? argv[5] : "";
+  const int first = argc == 8 ? std::atoi(argv[6]) : -1000, last = argc == 8 ? std::atoi(argv[7]) : 1000;
   const std::uint64_t intervals = std::strtoull(argv[1], nullptr, 10);
   const int threads = std::atoi(argv[2]);
   if (intervals == 0 || threads <= 0) {
@@ -430,9 +434,10 @@ int Run(int argc, char** argv) {
   std::vector<Work> work;
   std::vector<BinadeRow> rows;
   for (const Function& fn : kFunctions) {
+    if (!only.empty() && only != fn.name) continue;
     for (int sign : {1, -1}) {
       if (sign < 0 && !fn.both_signs) continue;
-      for (int e = fn.first_binade; e <= fn.last_binade; ++e) {
+      for (int e = std::max(fn.first_binade, first); e <= std::min(fn.last_binade, last); ++e) {
         rows.push_back({&fn, e, sign});
         for (int b = 0; b < kBlocks; ++b) work.push_back({&fn, e, sign, b, rows.size() - 1});
         if (fn.f == Fn::kLn && (e == 0 || e == -1)) {
