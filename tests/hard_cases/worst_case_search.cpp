@@ -474,6 +474,7 @@ int Run(int argc, char** argv) {
         const std::uint64_t hi = std::min(top, lo + size);
         if (lo < hi) results[i] = SearchBlock(*w.fn, w.e, w.sign, lo, hi, intervals);
       }
+      mpfr_free_cache();  // the thread's constants (pi and others)
     });
   }
   for (std::thread& t : pool) t.join();
@@ -581,6 +582,7 @@ int Run(int argc, char** argv) {
     }
   }
   std::fputs(table.c_str(), stdout);
+  mpfr_free_cache();
   if (misses != 0) {
     std::fprintf(stderr, "worst_case_search: %llu measured distances lie farther from the linear ones than the bound\n",
                  static_cast<unsigned long long>(misses));
