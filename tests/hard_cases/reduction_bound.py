@@ -14,7 +14,8 @@ frac(alpha) 2^Q, M = 2^Q), taken once from each side of the integers; the
 Euclid-like recursion below finds it exactly in O(Q) steps, and its argument.
 The fraction's error (2^-Q each, times m < 2^40) is far below the distances
 found; each minimum is then checked from its x with pi at 600 bits. The
-recursion is checked against a plain scan of small random cases first.
+recursion is checked against a plain scan first: of small random cases, and of
+the first 2^16 significands of three binades.
 
 Binades below 1/2 are left out: there every x lies below pi/4, is its own
 reduction and |x mod pi/2| = x >= 2^e. Debian's python3-mpmath.
@@ -78,12 +79,23 @@ def self_check():
         down = min((b - a * x) % m for x in range(n))
         assert min_up(n, m, a, b)[0] == up, (n, m, a, b)
         assert min_down(n, m, a, b)[0] == down, (n, m, a, b)
+    # And at the binades' own scale: the first 2^16 significands of a few binades.
+    for e in (3, 40, 126):
+        a = alpha_fraction(e)
+        n, b = 1 << 16, (a << 39) % M
+        scan = min(min((a * j + b) % M, (-(a * j + b)) % M) for j in range(n))
+        assert scan == min(min_up(n, M, a, b)[0], min_up(n, M, (M - a) % M, (M - b) % M)[0]), e
+
+
+def alpha_fraction(e):
+    """frac(2^(e-39) 2/pi) 2^Q, truncated."""
+    alpha = mpf(2) ** (e - 39) * 2 / pi
+    return int(floor((alpha - floor(alpha)) * M))
 
 
 def binade_minimum(e):
     """(|x mod pi/2|, x as m 2^(e-39), k mod 4) of the smallest in the binade."""
-    alpha = mpf(2) ** (e - 39) * 2 / pi
-    a = int(floor((alpha - floor(alpha)) * M))
+    a = alpha_fraction(e)
     lo, n = 1 << 39, 1 << 39
     b = (a * lo) % M
     above, j_above = min_up(n, M, a, b)              # m alpha just above an integer
