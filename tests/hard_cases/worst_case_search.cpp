@@ -22,9 +22,11 @@
 // distance is below kThreshold + eps is found: every argument of the run whose
 // true distance is below kThreshold. Those are measured by MPFR at 256 bits,
 // and the measure is held to the linear one within eps (the exit status is 1
-// where it is not). Where N would be below 16 (large arguments of sin and cos,
+// where it is not). Where N would be below 16 (sin and cos from 2^10 on,
 // whose consecutive values are no longer smooth on the scale of the result's
-// unit), 16 arguments are measured one by one instead.
+// unit, so that no method short of evaluating each argument applies), 16
+// arguments are measured one by one instead, a run that counts as 8. The
+// logarithm, whose runs are shortest (2^14 arguments), is given 8 times as many.
 //
 //   worst_case_search <runs per block> <threads> <table> <header> [<function> <first> <last>]
 //
@@ -145,15 +147,16 @@ struct Function {
   int first_binade, last_binade;  // arguments' binades [2^e, 2^(e+1))
   bool both_signs;                // neither odd nor even
   double limit_positive, limit_negative;  // |x| below these
+  std::uint64_t runs;             // times the runs per block: the logarithm's are short
 };
 
 const Function kFunctions[] = {
-    {Fn::kSin, "sin", "kWorstSin", -20, 126, false, 0x1p127, 0},
-    {Fn::kCos, "cos", "kWorstCos", -20, 126, false, 0x1p127, 0},
-    {Fn::kArcTan, "arctan", "kWorstArcTan", -20, 126, false, 0x1p127, 0},
-    {Fn::kLn, "ln", "kWorstLn", -128, 126, false, 0x1p127, 0},
+    {Fn::kSin, "sin", "kWorstSin", -20, 126, false, 0x1p127, 0, 1},
+    {Fn::kCos, "cos", "kWorstCos", -20, 126, false, 0x1p127, 0, 1},
+    {Fn::kArcTan, "arctan", "kWorstArcTan", -20, 126, false, 0x1p127, 0, 1},
+    {Fn::kLn, "ln", "kWorstLn", -128, 126, false, 0x1p127, 0, 8},
     // e^x is at least 2^-128 above -88.72 and below 2^127 up to the limit.
-    {Fn::kExp, "exp", "kWorstExp", -48, 6, true, real48_detail::kExpLimit, 88.72},
+    {Fn::kExp, "exp", "kWorstExp", -48, 6, true, real48_detail::kExpLimit, 88.72, 1},
 };
 
 // f and its derivatives divided by k!, k = 0..3, at x.
@@ -283,7 +286,9 @@ BlockResult SearchBlock(const Function& fn, int e, int sign, std::uint64_t m_lo,
   mpfr_inits2(kPrec, x, scale, d[0], d[1], d[2], d[3], y[0], y[1], y[2], y[3], static_cast<mpfr_ptr>(nullptr));
   const double h = std::ldexp(1.0, e - 39) * sign;
   std::uint64_t m = m_lo;
-  for (std::uint64_t run = 0; run < intervals && m < m_hi; ++run) {
+  // A run measured one by one costs as much as kDirectCost of the others.
+  constexpr std::uint64_t kDirectCost = 8;
+  for (std::uint64_t run = 0; run < intervals * fn.runs && m < m_hi; ++run) {
     mpfr_set_d(x, ArgumentOf(sign, m, e), MPFR_RNDN);
     Taylor(fn.f, x, d);
     const int sign_y = mpfr_sgn(d[0]) < 0 ? -1 : 1;
@@ -311,6 +316,7 @@ BlockResult SearchBlock(const Function& fn, int e, int sign, std::uint64_t m_lo,
       n = std::min<std::uint64_t>(16, m_hi - m);
       for (std::uint64_t j = 0; j < n; ++j) Measure(fn.f, ArgumentOf(sign, m + j, e), out);
       out.direct += n;
+      run += kDirectCost - 1;
     } else {
       const double eps = bound(static_cast<double>(n));
       // Distance to the half-way points: L(j) - 1/2 against the integers, from above
