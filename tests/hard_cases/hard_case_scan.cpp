@@ -40,14 +40,14 @@ constexpr std::uint64_t kMargin = 4;  // the cores' quick test: kCoreUlps
 struct Named {
   Function f;
   const char* name;
-  const char* table;
+  const char* table;  // kScan<table>, and with the worst-case search's kWorst<table>, kHard<table>
   int (*mpfr)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 };
-constexpr Named kFunctions[] = {{Function::kSin, "sin", "kHardSin", mpfr_sin},
-                                {Function::kCos, "cos", "kHardCos", mpfr_cos},
-                                {Function::kArcTan, "arctan", "kHardArcTan", mpfr_atan},
-                                {Function::kLn, "ln", "kHardLn", mpfr_log},
-                                {Function::kExp, "exp", "kHardExp", mpfr_exp}};
+constexpr Named kFunctions[] = {{Function::kSin, "sin", "Sin", mpfr_sin},
+                                {Function::kCos, "cos", "Cos", mpfr_cos},
+                                {Function::kArcTan, "arctan", "ArcTan", mpfr_atan},
+                                {Function::kLn, "ln", "Ln", mpfr_log},
+                                {Function::kExp, "exp", "Exp", mpfr_exp}};
 
 // The argument classes: random 40-bit significands over the exponents that
 // reach the core (half of all), and the structured classes where rounding is
@@ -247,13 +247,18 @@ int Run(int argc, char** argv) {
                   static_cast<unsigned long long>(s.evaluated), static_cast<unsigned long long>(s.candidates),
                   s.hardest.size());
     body += line;
-    body += std::string("inline constexpr Real48::Bytes ") + fn.table + "[] = {\n";
+    body += std::string("inline constexpr Real48::Bytes kScan") + fn.table + "[] = {\n";
     for (const Candidate& c : s.hardest) {
       std::snprintf(line, sizeof line, "    %s,  // 2^%.2f, core %ld\n", BytesOf(c.x).c_str(), std::log2(c.distance),
                     c.core);
       body += line;
     }
     body += "};\n";
+  }
+  body += "\n// The scan's arguments after the worst-case search's.\n";
+  for (const Named& fn : kFunctions) {
+    body += std::string("inline constexpr auto kHard") + fn.table + " = Joined(kWorst" + fn.table + ", kScan" + fn.table +
+            ");\n";
   }
   std::FILE* out = std::fopen(argv[4], "w");
   if (out == nullptr) {
@@ -266,8 +271,17 @@ int Run(int argc, char** argv) {
       "// The hardest arguments of the functions' double cores: the Real48 arguments\n"
       "// whose value lies nearest a 40-bit half-way point, each with its distance\n"
       "// from it in units of the result's Real48 unit, and the core result's in\n"
-      "// units of its double (-1: the core gave way).\n"
-      "#pragma once\n\n#include <lab48/real48.hpp>\n\nnamespace lab::testing {\n";
+      "// units of its double (-1: the core gave way). kHard<function> holds them\n"
+      "// after the worst-case search's hardest (real48_worst_cases.hpp).\n"
+      "#pragma once\n\n#include <array>\n#include <cstddef>\n\n#include <lab48/real48.hpp>\n\n"
+      "#include \"real48_worst_cases.hpp\"\n\nnamespace lab::testing {\n\n"
+      "template <std::size_t A, std::size_t B>\n"
+      "constexpr std::array<Real48::Bytes, A + B> Joined(const Real48::Bytes (&a)[A], const Real48::Bytes (&b)[B]) {\n"
+      "  std::array<Real48::Bytes, A + B> all{};\n"
+      "  for (std::size_t i = 0; i < A; ++i) all[i] = a[i];\n"
+      "  for (std::size_t i = 0; i < B; ++i) all[A + i] = b[i];\n"
+      "  return all;\n"
+      "}\n";
   const std::string tail = "\n}  // namespace lab::testing\n";
   const bool written = std::fputs(head.c_str(), out) >= 0 && std::fputs(body.c_str(), out) >= 0 &&
                        std::fputs(tail.c_str(), out) >= 0;

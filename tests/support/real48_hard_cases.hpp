@@ -2,15 +2,29 @@
 // The hardest arguments of the functions' double cores: the Real48 arguments
 // whose value lies nearest a 40-bit half-way point, each with its distance
 // from it in units of the result's Real48 unit, and the core result's in
-// units of its double (-1: the core gave way).
+// units of its double (-1: the core gave way). kHard<function> holds them
+// after the worst-case search's hardest (real48_worst_cases.hpp).
 #pragma once
+
+#include <array>
+#include <cstddef>
 
 #include <lab48/real48.hpp>
 
+#include "real48_worst_cases.hpp"
+
 namespace lab::testing {
 
+template <std::size_t A, std::size_t B>
+constexpr std::array<Real48::Bytes, A + B> Joined(const Real48::Bytes (&a)[A], const Real48::Bytes (&b)[B]) {
+  std::array<Real48::Bytes, A + B> all{};
+  for (std::size_t i = 0; i < A; ++i) all[i] = a[i];
+  for (std::size_t i = 0; i < B; ++i) all[A + i] = b[i];
+  return all;
+}
+
 // sin: 10000000000 arguments, 9244227 left the core; the 1500 nearest.
-inline constexpr Real48::Bytes kHardSin[] = {
+inline constexpr Real48::Bytes kScanSin[] = {
     {0x6F, 0x00, 0x00, 0x00, 0x00, 0x40},  // 2^-36.98, core 0
     {0x6F, 0x00, 0x00, 0x00, 0x00, 0xC0},  // 2^-36.98, core 0
     {0x77, 0x40, 0x42, 0xB7, 0xFB, 0x86},  // 2^-32.82, core 0
@@ -1514,7 +1528,7 @@ inline constexpr Real48::Bytes kHardSin[] = {
 };
 
 // cos: 10000000000 arguments, 9169440 left the core; the 1500 nearest.
-inline constexpr Real48::Bytes kHardCos[] = {
+inline constexpr Real48::Bytes kScanCos[] = {
     {0x6D, 0x00, 0x00, 0x00, 0x00, 0x80},  // 2^-44.58, core 0
     {0x6D, 0x00, 0x00, 0x00, 0x00, 0x00},  // 2^-44.58, core 0
     {0x6E, 0x00, 0x00, 0x00, 0x00, 0xC0},  // 2^-38.25, core 0
@@ -3018,7 +3032,7 @@ inline constexpr Real48::Bytes kHardCos[] = {
 };
 
 // arctan: 10000000000 arguments, 7561393 left the core; the 1500 nearest.
-inline constexpr Real48::Bytes kHardArcTan[] = {
+inline constexpr Real48::Bytes kScanArcTan[] = {
     {0x85, 0x4D, 0x88, 0xD0, 0x0D, 0x55},  // 2^-34.53, core 0
     {0x99, 0x17, 0xBD, 0x87, 0x80, 0x90},  // 2^-33.59, core 0
     {0x7D, 0x7B, 0xF3, 0xA1, 0x88, 0x54},  // 2^-33.13, core 0
@@ -4522,7 +4536,7 @@ inline constexpr Real48::Bytes kHardArcTan[] = {
 };
 
 // ln: 10000000000 arguments, 7950678 left the core; the 1500 nearest.
-inline constexpr Real48::Bytes kHardLn[] = {
+inline constexpr Real48::Bytes kScanLn[] = {
     {0x80, 0xFE, 0xFF, 0xFF, 0xFF, 0x7F},  // 2^-40.58, core 0
     {0x12, 0x84, 0x78, 0x8A, 0x04, 0x27},  // 2^-37.62, core 0
     {0x81, 0x06, 0x00, 0x00, 0x00, 0x00},  // 2^-34.83, core 0
@@ -6026,7 +6040,7 @@ inline constexpr Real48::Bytes kHardLn[] = {
 };
 
 // exp: 10000000000 arguments, 7956542 left the core; the 1500 nearest.
-inline constexpr Real48::Bytes kHardExp[] = {
+inline constexpr Real48::Bytes kScanExp[] = {
     {0x5A, 0x00, 0x00, 0x00, 0x00, 0x40},  // 2^-38.83, core 0
     {0x5A, 0x00, 0x00, 0x00, 0x00, 0xA0},  // 2^-38.36, core 0
     {0x5A, 0x00, 0x00, 0x00, 0x00, 0xE0},  // 2^-37.39, core 0
@@ -7528,5 +7542,12 @@ inline constexpr Real48::Bytes kHardExp[] = {
     {0x62, 0x00, 0x00, 0x00, 0xC0, 0x02},  // 2^-23.94, core 0
     {0x80, 0x23, 0x7A, 0x4F, 0x77, 0x4D},  // 2^-23.93, core 0
 };
+
+// The scan's arguments after the worst-case search's.
+inline constexpr auto kHardSin = Joined(kWorstSin, kScanSin);
+inline constexpr auto kHardCos = Joined(kWorstCos, kScanCos);
+inline constexpr auto kHardArcTan = Joined(kWorstArcTan, kScanArcTan);
+inline constexpr auto kHardLn = Joined(kWorstLn, kScanLn);
+inline constexpr auto kHardExp = Joined(kWorstExp, kScanExp);
 
 }  // namespace lab::testing

@@ -1,0 +1,20 @@
+# Runs COMMAND (a list), which writes the table TABLE_OUT, and requires each of
+# its rows (the lines not starting with #) to stand in the committed EXPECTED:
+# a part of a search, run again, gives the rows the whole search gave.
+execute_process(COMMAND ${COMMAND} OUTPUT_QUIET RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${COMMAND} ended with ${status}")
+endif()
+file(STRINGS ${TABLE_OUT} rows REGEX "^[^#]")
+file(READ ${EXPECTED} committed)
+list(LENGTH rows count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${TABLE_OUT} holds no row")
+endif()
+foreach(row IN LISTS rows)
+  string(FIND "${committed}" "${row}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the row\n${row}\nis not in the committed ${EXPECTED}")
+  endif()
+endforeach()
+message(STATUS "${count} rows as committed")
