@@ -1,5 +1,5 @@
 // lab_a: the solution of variant 4. Takes its initial data from the built-in
-// table, prints each answer as soon as it has it and has the answers judged.
+// table, shows each answer's two lines and has the answers judged.
 #include <array>
 #include <string_view>
 

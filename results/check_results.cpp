@@ -1,9 +1,9 @@
 #include <lab48/check_results.hpp>
 
 #include <array>
-#include <span>
 #include <string_view>
 
+#include <lab48/run_time.hpp>
 #include <lab48/text_form.hpp>
 #include <lab48/text_io.hpp>
 
@@ -22,10 +22,15 @@ using namespace report_lines;
 // what the file does not hold.
 class Report {
  public:
-  explicit Report(Edition edition) : on_screen_(edition == Edition::kFileAndScreen) {}
+  Report(Edition edition, const SourcePlace& where)
+      : on_screen_(edition == Edition::kFileAndScreen), where_(where) {}
 
   template <std::size_t N>
   void Block(const std::array<std::string_view, N>& lines, std::array<bool, N> shown) {
+    static_assert(N <= kMaxLines);
+    // The steps of the check give at most kMaxLines; a line beyond would be
+    // an index outside the array, and is stopped as one.
+    if (file_lines_ + N > kMaxLines) RunError(RunErrorCode::kRangeCheck, where_);
     for (std::size_t i = 0; i < N; ++i) {
       file_[file_lines_++] = lines[i];
       if (on_screen_ && shown[i]) screen_[screen_lines_++] = lines[i];
@@ -38,9 +43,9 @@ class Report {
     Block(lines, all);
   }
 
-  void Write(TextOutput& file, TextOutput& screen, const SourcePlace& where) const {
-    file.WriteLines(file_, file_lines_, where);
-    if (on_screen_) screen.WriteLines(screen_, screen_lines_, where);
+  void Write(TextOutput& file, TextOutput& screen) const {
+    file.WriteLines(file_, file_lines_, where_);
+    if (on_screen_) screen.WriteLines(screen_, screen_lines_, where_);
   }
 
   // The header, an item line for each of at most 14 items, the summary.
@@ -48,6 +53,7 @@ class Report {
 
  private:
   bool on_screen_;
+  SourcePlace where_;
   std::array<std::string_view, kMaxLines> file_{}, screen_{};
   std::size_t file_lines_ = 0, screen_lines_ = 0;
 };
@@ -78,7 +84,7 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition, So
   keyboard.EndLine(where);
   if (surname.empty() && edition == Edition::kFileAndScreen) surname = kNoSurname;
 
-  Report report(edition);
+  Report report(edition, where);
   LineText student;
   student << kStudent << surname;
   report.Block(std::array{kEquals53, kTitle.View(), kCourse.View(), kLanguage.View(), kEquals54, student.View(),
@@ -118,7 +124,7 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition, So
   } else {
     report.Block(std::array{kBlanks50, kIndentedHyphens47, kNotDone.View(), kIndentedHyphens48});
   }
-  report.Write(file, screen, where);
+  report.Write(file, screen);
   file.Close(where);
 
   if (edition == Edition::kFileAndScreen) keyboard.EndLine(where);
