@@ -22,6 +22,8 @@ namespace {
 using testing::RunOptions;
 using testing::TempDirectory;
 
+#if defined(__x86_64__)
+
 // The program's calls that write or read, in order: "screen", "file" (any
 // descriptor above 2) or "keyboard", one entry a call. The input is the
 // surname line alone, so that the wait for Enter reads the input's end apart.
@@ -69,12 +71,13 @@ std::vector<std::string> WritesAndReads(const std::string& program, const TempDi
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program << " ended with " << status;
   return calls;
 }
+#endif
 
 TEST(Writes, EachScreenOfLinesInOneWriteAndTheReportInOne) {
   if (testing::ProgramRunner() != nullptr) GTEST_SKIP() << "the calls watched are the runner's";
 #if !defined(__x86_64__)
   GTEST_SKIP() << "the registers read are x86-64's";
-#endif
+#else
   const struct {
     const char* program;
     std::vector<std::string> calls;
@@ -91,6 +94,7 @@ TEST(Writes, EachScreenOfLinesInOneWriteAndTheReportInOne) {
     ASSERT_TRUE(testing::WriteLabBDataFiles(FILLGEN_PATH, dir.path()));
     EXPECT_EQ(WritesAndReads(c.program, dir), c.calls);
   }
+#endif
 }
 
 }  // namespace
