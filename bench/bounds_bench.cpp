@@ -24,13 +24,14 @@ struct Unchecked {
   static constexpr int kSize = N;
   T& operator[](int i) { return items_[static_cast<std::size_t>(i - 1)]; }
   const T& operator[](int i) const { return items_[static_cast<std::size_t>(i - 1)]; }
+  T* begin() { return items_.data(); }
   std::array<T, static_cast<std::size_t>(N)> items_{};
 };
 
 template <template <class, int> class Array>
 Array<Real48, kDataTableSize> Table() {
   Array<Real48, kDataTableSize> table;
-  table.items_ = DataTable.items_;
+  std::copy(DataTable.begin(), DataTable.end(), table.begin());
   return table;
 }
 

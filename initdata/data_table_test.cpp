@@ -93,8 +93,8 @@ TEST(FillArray, CopiesTheSliceAndLeavesTheRest) {
       ASSERT_EQ(dest[j].ToBytes(), expected.ToBytes()) << c.nc << "," << c.kc << " element " << j;
     }
   }
-  static_assert(DataTable[1].ToBytes() == Real48::Bytes{0x7A, 0xDD, 0xC9, 0xAF, 0x38, 0x5F});
-  static_assert(DataTable[200].ToBytes() == Real48::Bytes{0x7F, 0x2E, 0x5F, 0x8F, 0x70, 0x5F});
+  EXPECT_EQ(DataTable[1].ToBytes(), (Real48::Bytes{0x7A, 0xDD, 0xC9, 0xAF, 0x38, 0x5F}));
+  EXPECT_EQ(DataTable[200].ToBytes(), (Real48::Bytes{0x7F, 0x2E, 0x5F, 0x8F, 0x70, 0x5F}));
 }
 
 TEST(FillArray, ASecondShorterCallLeavesTheTailOfTheFirst) {

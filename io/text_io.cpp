@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cstdio>
 
 #include <lab48/console_coding.hpp>
@@ -32,20 +31,24 @@ TextOutput::~TextOutput() {
   if (owned_) os::DiscardReplacement(fd_);
 }
 
-void TextOutput::Write(std::string_view bytes, SourcePlace where) { WriteParts(std::span(&bytes, 1), where); }
+void TextOutput::Write(std::string_view bytes, SourcePlace where) {
+  std::array parts{os::IoPart{const_cast<char*>(bytes.data()), bytes.size()}};
+  WriteParts(parts, where);
+}
 
-void TextOutput::WriteLine(std::string_view bytes, SourcePlace where) { WriteLines(std::span(&bytes, 1), where); }
+void TextOutput::WriteLine(std::string_view bytes, SourcePlace where) { WriteLines(std::array{bytes}, where); }
 
-void TextOutput::WriteLines(std::span<const std::string_view> lines, SourcePlace where) {
+void TextOutput::WriteLinesOf(std::span<const std::string_view> lines, const SourcePlace& where) {
   static constexpr std::string_view kLineEnd = "\r\n";
-  std::array<std::string_view, 2 * kMaxLines> parts{};
-  assert(lines.size() <= kMaxLines);
+  std::array<os::IoPart, 2 * kMaxLines> parts;
+  // The templates that call pass at most kMaxLines; this keeps to the array whatever comes.
+  lines = lines.first(std::min(lines.size(), kMaxLines));
   std::size_t n = 0;
   for (const std::string_view line : lines) {
-    parts[n++] = line;
-    parts[n++] = kLineEnd;
+    parts[n++] = {const_cast<char*>(line.data()), line.size()};
+    parts[n++] = {const_cast<char*>(kLineEnd.data()), kLineEnd.size()};
   }
-  WriteParts(std::span(parts.data(), n), where);
+  WriteParts(std::span(parts).first(n), where);
 }
 
 void TextOutput::WriteName(std::string_view name, SourcePlace where) {
@@ -62,12 +65,8 @@ void TextOutput::FlushStreamsFirst(const SourcePlace& where) {
   if (const int error = FlushStreamsError(); error != 0) OsRunError(error, IoDirection::kWrite, where);
 }
 
-void TextOutput::WriteParts(std::span<const std::string_view> texts, const SourcePlace& where) {
+void TextOutput::WriteParts(std::span<os::IoPart> parts, const SourcePlace& where) {
   FlushStreamsFirst(where);
-  std::array<os::IoPart, 2 * kMaxLines> vectors;
-  assert(texts.size() <= vectors.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) vectors[i] = {const_cast<char*>(texts[i].data()), texts[i].size()};
-  const std::span parts(vectors.data(), texts.size());
   const int error = coding_ == ConsoleCoding::kCp866 ? os::WriteAll(fd_, parts).error
                                                      : WriteConverted(fd_, coding_, parts);
   if (error != 0) OsRunError(error, IoDirection::kWrite, where);

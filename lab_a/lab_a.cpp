@@ -1,6 +1,7 @@
 // lab_a: the solution of variant 4. Takes its initial data from the built-in
-// table, prints each answer as soon as it has it and has the answers judged.
+// table, shows each answer's two lines and has the answers judged.
 #include <array>
+#include <string_view>
 
 #include <lab48/cp866.hpp>
 #include <lab48/text_form.hpp>
@@ -22,33 +23,55 @@ constexpr auto kLabel6 = "Ответ #6 = "_cp866;
 constexpr auto kLabel7 = "Ответ #7 ="_cp866;
 constexpr auto kLabel8 = "Ответ #8 = "_cp866;
 
-// The two answer lines of answer k. 15 decimals are capped at 11: the value is
-// never shorter than its field.
-void WriteAnswer(TextOutput& screen, std::string_view label, int k) {
-  LineText value;
-  value << FixedText(AnswerList[k], 5, 15);
-  screen.WriteLines(std::array{label, value.View()});
-}
+// The screen's lines of the eight answers: answer k's label, then its value,
+// whose 15 decimals are capped at 11 (the value is never shorter than its
+// field). Each pair is put together as soon as its task has the answer, and
+// all sixteen go to the screen in one write before the check: the tasks make
+// no system call and, on their built-in data, cannot fail, so the screen
+// shows the same lines in the same order, and a screen that fails still
+// stops the run before the check.
+class AnswerLines {
+ public:
+  void Add(int k, std::string_view label) {
+    labels_[k] = label;
+    values_[k] << FixedText(AnswerList[k], 5, 15);
+  }
+  void Show(TextOutput& screen) const {
+    std::array<std::string_view, 2 * kAnswers> lines;
+    for (int k = 1; k <= kAnswers; ++k) {
+      lines[static_cast<std::size_t>(2 * k - 2)] = labels_[k];
+      lines[static_cast<std::size_t>(2 * k - 1)] = values_[k].View();
+    }
+    screen.WriteLines(lines);
+  }
+
+ private:
+  static constexpr int kAnswers = 8;
+  OneBased<std::string_view, kAnswers> labels_;
+  OneBased<LineText, kAnswers> values_;
+};
 
 void Run() {
-  TextOutput screen = TextOutput::StandardOutput();
   // The start-up values are constants; AnswerList[1..8] start at 0 as all data does.
+  AnswerLines answers;
   Task1();
-  WriteAnswer(screen, kLabel1, 1);
+  answers.Add(1, kLabel1);
   Task2();
-  WriteAnswer(screen, kLabel2, 2);
+  answers.Add(2, kLabel2);
   Task3();
-  WriteAnswer(screen, kLabel3, 3);
+  answers.Add(3, kLabel3);
   Task4();
-  WriteAnswer(screen, kLabel4, 4);
+  answers.Add(4, kLabel4);
   Task5();
-  WriteAnswer(screen, kLabel5, 5);
+  answers.Add(5, kLabel5);
   Task6();
-  WriteAnswer(screen, kLabel6, 6);
+  answers.Add(6, kLabel6);
   Task7();
-  WriteAnswer(screen, kLabel7, 7);
+  answers.Add(7, kLabel7);
   Task8();
-  WriteAnswer(screen, kLabel8, 8);
+  answers.Add(8, kLabel8);
+  TextOutput screen = TextOutput::StandardOutput();
+  answers.Show(screen);
   CheckResults(ItemList, AnswerList, Edition::kFileOnly);
 }
 

@@ -18,8 +18,11 @@ constexpr lab::ItemList ItemList = {{{1, 11, 23, 36, 46, 54, 61, 77, 86, 0, 0, 0
 // The program's global data: all zero at start.
 lab::AnswerList AnswerList;
 
+// Every x86-64 processor has SSE2, and the program's own arithmetic is built
+// on it: asking would only cost each run the processor-model probe (CPUID,
+// trapped by a virtual machine). A 32-bit x86 build asks.
 bool HasFloatingPointHardware() {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__i386__)
   return __builtin_cpu_supports("sse2");
 #else
   return true;

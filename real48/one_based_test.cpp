@@ -16,12 +16,13 @@ TEST(OneBased, ElementsOneToNAreTheItemsInOrder) {
   for (int i = 1; i <= 5; ++i) a[i] = 10 * i;
   const OneBased<int, 5>& view = a;
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(view[i], 10 * i);
-  EXPECT_EQ(a.items_.front(), 10);
-  EXPECT_EQ(a.items_.back(), 50);
+  EXPECT_EQ(*a.begin(), 10);
+  EXPECT_EQ(*(a.end() - 1), 50);
   static_assert([] {
     OneBased<std::int16_t, 3> b{{{7, 8, 9}}};
-    return b[1] + b[3];
-  }() == 16);
+    const OneBased<std::int16_t, 3> c = {{{7}}};  // the rest 0
+    return b[1] + b[3] + c[1] + c[3];
+  }() == 23);
 }
 
 TEST(OneBased, RangeForVisitsElementsOneToN) {

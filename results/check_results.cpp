@@ -1,9 +1,9 @@
 #include <lab48/check_results.hpp>
 
 #include <array>
-#include <span>
 #include <string_view>
 
+#include <lab48/run_time.hpp>
 #include <lab48/text_form.hpp>
 #include <lab48/text_io.hpp>
 
@@ -16,24 +16,25 @@ namespace {
 
 using namespace report_lines;
 
-// Where the lines of the report go: always to the file, and in edition 2 to
-// the screen too.
+// The lines of the report, gathered in order: all go to the file, and in
+// edition 2 those shown go to the screen too. Each goes out in one write, the
+// file's first, so that a failing file stops the run before the screen shows
+// what the file does not hold.
 class Report {
  public:
-  Report(TextOutput& file, TextOutput& screen, Edition edition, const SourcePlace& where)
-      : file_(file), screen_(screen), on_screen_(edition == Edition::kFileAndScreen), where_(where) {}
+  Report(Edition edition, const SourcePlace& where)
+      : on_screen_(edition == Edition::kFileAndScreen), where_(where) {}
 
-  // A block of lines: all to the file first, then the lines shown on the screen.
   template <std::size_t N>
   void Block(const std::array<std::string_view, N>& lines, std::array<bool, N> shown) {
-    file_.WriteLines(lines, where_);
-    if (!on_screen_) return;
-    std::array<std::string_view, N> on_screen{};
-    std::size_t n = 0;
+    static_assert(N <= kMaxLines);
+    // The steps of the check give at most kMaxLines; a line beyond would be
+    // an index outside the array, and is stopped as one.
+    if (file_lines_ + N > kMaxLines) RunError(RunErrorCode::kRangeCheck, where_);
     for (std::size_t i = 0; i < N; ++i) {
-      if (shown[i]) on_screen[n++] = lines[i];
+      file_[file_lines_++] = lines[i];
+      if (on_screen_ && shown[i]) screen_[screen_lines_++] = lines[i];
     }
-    screen_.WriteLines(std::span(on_screen.data(), n), where_);
   }
   template <std::size_t N>
   void Block(const std::array<std::string_view, N>& lines) {
@@ -42,11 +43,19 @@ class Report {
     Block(lines, all);
   }
 
+  void Write(TextOutput& file, TextOutput& screen) const {
+    file.WriteLines(file_, file_lines_, where_);
+    if (on_screen_) screen.WriteLines(screen_, screen_lines_, where_);
+  }
+
+  // The header, an item line for each of at most 14 items, the summary.
+  static constexpr std::size_t kMaxLines = 7 + 14 + 5;
+
  private:
-  TextOutput& file_;
-  TextOutput& screen_;
   bool on_screen_;
   SourcePlace where_;
+  std::array<std::string_view, kMaxLines> file_{}, screen_{};
+  std::size_t file_lines_ = 0, screen_lines_ = 0;
 };
 
 // Codes 11 to 110 address slots 1 to 100 of the variant's block.
@@ -75,13 +84,14 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition, So
   keyboard.EndLine(where);
   if (surname.empty() && edition == Edition::kFileAndScreen) surname = kNoSurname;
 
-  Report report(file, screen, edition, where);
+  Report report(edition, where);
   LineText student;
   student << kStudent << surname;
   report.Block(std::array{kEquals53, kTitle.View(), kCourse.View(), kLanguage.View(), kEquals54, student.View(),
                           kEquals54});
 
   const std::string_view wrong = edition == Edition::kFileAndScreen ? kWrongLine2.View() : kWrongLine1.View();
+  std::array<LineText, 14> item_lines;
   for (int p = 1; p <= 14; ++p) {
     const auto item = static_cast<std::int16_t>(p);
     const int code = items[p + 1];
@@ -91,7 +101,7 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition, So
     // tolerance is still right.
     const bool is_right =
         variant_known && AddressesSlot(code) && !(Abs(block[code - 10] - Real48Operand(answers[p], where)) > Tolerance);
-    LineText line;
+    LineText& line = item_lines[static_cast<std::size_t>(p - 1)];
     if (is_right) {
       line << kRightHead << IntegerText(item, 2) << kRightTail;
       ++right;
@@ -114,6 +124,7 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition, So
   } else {
     report.Block(std::array{kBlanks50, kIndentedHyphens47, kNotDone.View(), kIndentedHyphens48});
   }
+  report.Write(file, screen);
   file.Close(where);
 
   if (edition == Edition::kFileAndScreen) keyboard.EndLine(where);

@@ -179,13 +179,13 @@ TEST(Overlap, AWaitingRunOrALockHoldsUpNoOther) {
                                                  testing::Console::kPipes, std::vector<std::string>{}, screen_blocked);
       waiting->Send(runs[0].Input());
       ASSERT_TRUE(testing::WaitsInSystemCall(waiting->pid(), {SYS_write, SYS_writev}, STDOUT_FILENO));
-      // Each report line goes to the file first: the header is there, the screen waits for it.
+      // The report goes to the file whole before the screen: it is there, not yet
+      // in place, while the screen waits.
       std::set<std::string> written;
       for (const std::string& name : NamesIn(dir)) {
         if (!names.contains(name) || name == "rezr.pas") written.insert(ReadFile(dir / name));
       }
-      EXPECT_TRUE(written.contains(testing::report::Text(testing::report::Header("Ivanov"))))
-          << written.size() << " files written";
+      EXPECT_TRUE(written.contains(alone[0])) << written.size() << " files written";
     }
     RunningProgram lab_a(LAB_A_PATH, {}, dir.path(), testing::Console::kPipes);
     lab_a.Send(runs[1].Input());

@@ -27,7 +27,7 @@ def decode(hex_bytes):
     return -v if b[5] & 0x80 else v
 
 
-STORED = (ROOT / "initdata/include/lab48/data_table.hpp").read_text()
+STORED = (ROOT / "initdata/data_table.cpp").read_text()
 TABLE = [None] + [decode(h) for h in re.findall(r'"([0-9A-F]{12})"', STORED)]
 assert len(TABLE) == 201
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <span>
 #include <string_view>
 
@@ -21,6 +20,9 @@ namespace lab {
 
 // How the console's texts reach a terminal (lab48/console_coding.hpp).
 enum class ConsoleCoding;
+namespace os {
+struct IoPart;  // a piece of a gathered write (lab48/os.hpp)
+}  // namespace os
 
 // One line put together from texts and numbers, before it is written whole.
 // It holds at most kCapacity characters: what goes beyond is cut, as the
@@ -72,14 +74,26 @@ class TextOutput {
   // as it is, in code page 866 elsewhere ('?' for a character it lacks).
   // Where names have no coding that can be told, the bytes are code page 866.
   void WriteName(std::string_view name, SourcePlace where = SourcePlace::Here());
-  // Several lines at once (at most kMaxLines), in one system call where it can.
-  static constexpr std::size_t kMaxLines = 16;
-  void WriteLines(std::span<const std::string_view> lines, SourcePlace where = SourcePlace::Here());
+  // Several lines at once, in one system call where it can: the first
+  // `count` of `lines` (all by default). At most kMaxLines, which the
+  // compiler checks from the array's size.
+  static constexpr std::size_t kMaxLines = 32;
+  template <std::size_t N>
+  void WriteLines(const std::array<std::string_view, N>& lines, SourcePlace where = SourcePlace::Here()) {
+    WriteLines(lines, N, where);
+  }
+  template <std::size_t N>
+  void WriteLines(const std::array<std::string_view, N>& lines, std::size_t count,
+                  SourcePlace where = SourcePlace::Here()) {
+    static_assert(N <= kMaxLines, "at most kMaxLines lines in one write");
+    WriteLinesOf(std::span(lines).first(std::min(count, N)), where);
+  }
   void Close(SourcePlace where = SourcePlace::Here());
 
  private:
   TextOutput(int fd, bool owned, ConsoleCoding coding) : fd_(fd), owned_(owned), coding_(coding) {}
-  void WriteParts(std::span<const std::string_view> texts, const SourcePlace& where);
+  void WriteLinesOf(std::span<const std::string_view> lines, const SourcePlace& where);  // at most kMaxLines
+  void WriteParts(std::span<os::IoPart> parts, const SourcePlace& where);
   void FlushStreamsFirst(const SourcePlace& where);
   int fd_;
   bool owned_;  // a file of its own, written under its temporary name

@@ -37,6 +37,11 @@ class OneBased {
  public:
   static constexpr int kSize = N;
 
+  constexpr OneBased() = default;
+  // The elements in order, so that a list is written as its values:
+  //   constexpr ItemList kList = {{{4, 12, 26, 0}}};  // the rest 0
+  constexpr OneBased(const std::array<T, static_cast<std::size_t>(N)>& items) : items_(items) {}
+
   constexpr T& operator[](one_based_detail::OneBasedIndex i) { return items_[Offset(i)]; }
   constexpr const T& operator[](one_based_detail::OneBasedIndex i) const { return items_[Offset(i)]; }
 
@@ -48,8 +53,6 @@ class OneBased {
 
   friend constexpr bool operator==(const OneBased&, const OneBased&) = default;
 
-  std::array<T, static_cast<std::size_t>(N)> items_{};  // public so that lists can be aggregates
-
  private:
   static constexpr std::size_t Offset(const one_based_detail::OneBasedIndex& i) {
     // One unsigned comparison covers both ends.
@@ -57,6 +60,8 @@ class OneBased {
     if (offset >= static_cast<std::uint64_t>(N)) [[unlikely]] RunError(RunErrorCode::kRangeCheck, i.where);
     return static_cast<std::size_t>(offset);
   }
+
+  std::array<T, static_cast<std::size_t>(N)> items_{};
 };
 
 }  // namespace lab

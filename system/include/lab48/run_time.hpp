@@ -33,7 +33,15 @@ enum class RunErrorCode : int {
   kInvalidFloatOperation = 207,
 };
 
-// The codes' names of version 1.1, where they stood in lab itself.
+// The codes' names of version 1.1, where they stood in lab itself. They are
+// out of the reach of `using namespace lab`, so that they neither crowd a
+// solution's own names nor clash with them. A solution of 1.1 reaches them
+// bare with one line beside its `using namespace lab;`,
+//   using namespace lab::v1_1;
+// or as lab::v1_1::kRangeCheck; built with LAB48_NAMES_1_1 defined, it builds
+// unchanged, lab::kRangeCheck and all. Either way the compiler says what to
+// write now.
+namespace v1_1 {
 [[deprecated("write RunErrorCode::kFileNotFound")]]
 inline constexpr RunErrorCode kFileNotFound = RunErrorCode::kFileNotFound;
 [[deprecated("write RunErrorCode::kPathNotFound")]]
@@ -56,6 +64,10 @@ inline constexpr RunErrorCode kRangeCheck = RunErrorCode::kRangeCheck;
 inline constexpr RunErrorCode kFloatOverflow = RunErrorCode::kFloatOverflow;
 [[deprecated("write RunErrorCode::kInvalidFloatOperation")]]
 inline constexpr RunErrorCode kInvalidFloatOperation = RunErrorCode::kInvalidFloatOperation;
+}  // namespace v1_1
+#ifdef LAB48_NAMES_1_1
+using namespace v1_1;
+#endif
 
 // Ends the program: writes "Runtime error NNN at SSSS:OOOO." and CR LF to standard
 // output and exits with status `code`. The location names the failing statement,
