@@ -314,6 +314,12 @@ Replacement* SlotOf(int fd) {
 
 }  // namespace
 
+int CheckReplacement(const char* name) {
+  std::array<wchar_t, MAX_PATH> wide;
+  if (const int error = Widen(name, wide); error != 0) return error;
+  return CheckReplaceable(wide.data());
+}
+
 OpenResult CreateReplacement(const char* name) {
   Replacement* slot = nullptr;
   for (Replacement& r : replacements) {
