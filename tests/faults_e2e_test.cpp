@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -541,6 +542,75 @@ TEST(Faults, AReplacedFileKeepsItsPermissionBits) {
       options.in_child = [] { ::umask(027); };
       ASSERT_EQ(RunProgram(w.program, w.arguments, dir.path(), options).exit_status, 0);
       EXPECT_EQ(fs::status(dir / w.name).permissions(), static_cast<fs::perms>(bits >= 0 ? bits : 0640));
+    }
+  }
+}
+
+// The temporary files of the folder (a run's own, under ".lab48-").
+std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(".lab48-")) names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Every signal whose default ends a program, but SIGKILL (nothing runs after
+// it) and SIGXFSZ (which the programs ignore, a write beyond the limit
+// failing instead); the two real-time signals the C library keeps for itself
+// are no signal a program can take.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals;
+  for (int s = 1; s <= SIGRTMAX; ++s) {
+    if (s == SIGKILL || s == SIGSTOP || s == SIGCHLD || s == SIGCONT || s == SIGTSTP || s == SIGTTIN ||
+        s == SIGTTOU || s == SIGURG || s == SIGWINCH || s == SIGXFSZ || (s > SIGSYS && s < SIGRTMIN)) {
+      continue;
+    }
+    signals.push_back(s);
+  }
+  return signals;
+}
+
+// Any signal that ends a program, sent at its prompt or while it writes its
+// report (held by a screen that takes no more), ends it by that signal and
+// leaves the earlier report whole and no temporary file; a signal that a
+// fault raises is no exception when another process sends it.
+TEST(Faults, EverySignalThatEndsTheProgramLeavesNoTemporaryFile) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("signals are POSIX's");
+  const std::string prompt = testing::report::Prompt();
+  for (const bool writing : {false, true}) {
+    for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
+      // lab_a shows nothing after its prompt: only lab_b can be held while writing.
+      if (writing && program != std::string(LAB_B_PATH)) continue;
+      for (const int signal : EndingSignals()) {
+        SCOPED_TRACE(std::string(program) + (writing ? " while writing, " : " at the prompt, ") + strsignal(signal));
+        const TempDirectory dir;
+        Prepare(dir);
+        const Folder before = FilesIn(dir);
+        RunOptions options;
+        options.in_child = [writing, &prompt] {
+          const rlimit no_core{0, 0};
+          ::setrlimit(RLIMIT_CORE, &no_core);
+          if (!writing) return;
+          // Room for the prompt and a little more, not for the header.
+          if (::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 4096) != 4096) std::_Exit(124);
+          const std::string filler(4096 - prompt.size() - 16, 'x');
+          if (::write(STDOUT_FILENO, filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
+            std::_Exit(124);
+          }
+        };
+        testing::RunningProgram run(program, {}, dir.path(), testing::Console::kPipes, {}, options);
+        ASSERT_TRUE(WaitsForItsKeyboard(run.pid()));
+        EXPECT_TRUE(TemporaryFiles(dir.path()).empty());
+        if (writing) {
+          run.Send(kSurnames);
+          ASSERT_TRUE(testing::WaitsInSystemCall(run.pid(), {SYS_write, SYS_writev}, 1));
+          ASSERT_EQ(TemporaryFiles(dir.path()).size(), 1u);
+        }
+        run.Signal(signal);
+        EXPECT_EQ(run.Finish(), 128 + signal);
+        EXPECT_EQ(FilesIn(dir), before);
+      }
     }
   }
 }
