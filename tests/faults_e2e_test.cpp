@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -519,29 +520,96 @@ TEST(Faults, AFileThatMayNotBeWrittenIsRefusedWith5) {
   }
 }
 
-// The new file keeps the permission bits of the one it replaces, whatever the
-// umask; a file new to the folder has those of 0666 less the umask.
-TEST(Faults, AReplacedFileKeepsItsPermissionBits) {
-  LAB_SKIP_FOR_FOREIGN_PROGRAMS("permission bits and the umask are POSIX's");
+// An access ACL as the kernel keeps it (system.posix_acl_access): the owner
+// rw-, user `named` r--, the owning group r--, the mask r--, others nothing.
+std::string AclGivingReadTo(std::uint32_t named) {
+  std::string bytes;
+  const auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  put(2, 4);  // the format's version
   const struct {
-    const char* program;
+    std::uint32_t tag, permissions, id;
+  } entries[] = {{0x01, 6, ~0u}, {0x02, 4, named}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+  for (const auto& e : entries) {
+    put(e.tag, 2);
+    put(e.permissions, 2);
+    put(e.id, 4);
+  }
+  return bytes;
+}
+
+std::string AclOf(const fs::path& file) {
+  char bytes[512];
+  const ssize_t size = ::getxattr(file.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+  return size > 0 ? std::string(bytes, static_cast<std::size_t>(size)) : "";
+}
+
+// The new file keeps the permission bits, the group and the ACL of the
+// user's own file that it replaces, whatever the umask; a file new to the
+// folder, or one that another user planted there, lends nothing: the new one
+// has 0666 less the umask, and the user's group. At no moment is the
+// temporary file wider than the final one: a create (openat) with any other
+// permission bit fails.
+TEST(Faults, AReplacedFileKeepsItsBitsGroupAndAclOnlyFromTheUsersOwn) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("permission bits, owners, ACLs and the umask are POSIX's");
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other users and groups need root";
+  constexpr uid_t kOther = 65534;  // nobody, and its group
+  const struct {
+    const char* writer;
     std::vector<std::string> arguments;
     const char* name;
   } writers[] = {{FILLGEN_PATH, {"10", "8"}, "isx108.isx"}, {LAB_A_PATH, {}, "rezr.pas"}, {LAB_B_PATH, {}, "rezr.pas"}};
+  const struct {
+    const char* what;
+    int bits;  // of the earlier file; -1: none
+    uid_t owner = 0;
+    gid_t group = 0;
+    bool acl = false;
+    unsigned final_bits;
+    gid_t final_group = 0;
+  } cases[] = {
+      {"no earlier file", -1, 0, 0, false, 0640},
+      {"the user's own 0600", 0600, 0, 0, false, 0600},
+      {"the user's own 0640", 0640, 0, 0, false, 0640},
+      {"the user's own 0664", 0664, 0, 0, false, 0664},
+      {"the user's own 0606", 0606, 0, 0, false, 0606},
+      {"the user's own of another group", 0640, 0, kOther, false, 0640, kOther},
+      {"the user's own with an ACL", 0640, 0, kOther, true, 0640, kOther},
+      {"another user's 0666", 0666, kOther, kOther, false, 0640},
+      {"another user's 0600 with an ACL", 0600, kOther, kOther, true, 0640},
+  };
   for (const auto& w : writers) {
-    for (const int bits : {-1, 0600, 0640, 0664, 0606}) {
-      SCOPED_TRACE(std::string(w.program) + ", bits " + std::to_string(bits));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(w.writer) + ", " + c.what);
       const TempDirectory dir;
       Prepare(dir);
       fs::remove(dir / w.name);
-      if (bits >= 0) {
+      const std::string acl = AclGivingReadTo(kOther);
+      if (c.bits >= 0) {
         testing::WriteFile(dir / w.name, "an earlier file");
-        fs::permissions(dir / w.name, static_cast<fs::perms>(bits));
+        ASSERT_EQ(::chown((dir / w.name).c_str(), c.owner, c.group), 0);
+        fs::permissions(dir / w.name, static_cast<fs::perms>(c.bits));
+        if (c.acl) {
+          ASSERT_EQ(::setxattr((dir / w.name).c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+              << std::strerror(errno);
+        }
       }
+      // Given the earlier file's bits, or 0666 for the umask to narrow.
+      const unsigned allowed = c.bits >= 0 && c.owner == 0 ? c.final_bits : 0666;
       RunOptions options = RunOptions::Input(kSurnames);
-      options.in_child = [] { ::umask(027); };
-      ASSERT_EQ(RunProgram(w.program, w.arguments, dir.path(), options).exit_status, 0);
-      EXPECT_EQ(fs::status(dir / w.name).permissions(), static_cast<fs::perms>(bits >= 0 ? bits : 0640));
+      options.in_child = [allowed] {
+        ::umask(027);
+        testing::FailSystemCall(SYS_openat, EPERM, 3, 07777 & ~allowed);
+      };
+      const ProgramResult r = RunProgram(w.writer, w.arguments, dir.path(), options);
+      EXPECT_EQ(r.exit_status, 0) << r.output;
+      struct stat status {};
+      if (r.exit_status != 0 || ::stat((dir / w.name).c_str(), &status) != 0) continue;
+      EXPECT_EQ(status.st_mode & 07777, c.final_bits);
+      EXPECT_EQ(status.st_uid, 0u);
+      EXPECT_EQ(status.st_gid, c.final_group);
+      EXPECT_EQ(AclOf(dir / w.name), c.acl && c.owner == 0 ? acl : "");
     }
   }
 }
