@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <grp.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -612,6 +614,75 @@ TEST(Faults, AReplacedFileKeepsItsBitsGroupAndAclOnlyFromTheUsersOwn) {
       EXPECT_EQ(AclOf(dir / w.name), c.acl && c.owner == 0 ? acl : "");
     }
   }
+}
+
+// Another user who watches the folder (blocked in a read of inotify) and
+// opens each file the moment it appears, or is renamed into place, never
+// opens the new report of a run whose earlier report its user keeps to
+// himself: not the temporary file on its way, nor the file it becomes.
+TEST(Faults, AWatcherOfAnotherUserNeverOpensAPrivateReport) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("inotify and other users are POSIX's");
+  if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+  const TempDirectory dir;
+  Prepare(dir);
+  fs::permissions(dir / "rezr.pas", fs::perms::owner_read | fs::perms::owner_write);
+  int seen[2], ready[2];
+  ASSERT_EQ(::pipe(seen), 0);
+  ASSERT_EQ(::pipe(ready), 0);
+  // Several, as an attacker would start one for each processor.
+  constexpr int kWatchers = 8;
+  std::vector<pid_t> watchers;
+  for (int w = 0; w < kWatchers; ++w) {
+    const pid_t watcher = ::fork();
+    ASSERT_GE(watcher, 0);
+    if (watcher > 0) {
+      watchers.push_back(watcher);
+      continue;
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(125);
+    const int events = ::inotify_init1(IN_CLOEXEC);
+    if (events < 0 || ::inotify_add_watch(events, dir.path().c_str(), IN_CREATE | IN_MOVED_TO) < 0) std::_Exit(124);
+    if (::write(ready[1], "r", 1) != 1) std::_Exit(124);
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+      const ssize_t got = ::read(events, buffer, sizeof buffer);
+      if (got <= 0) std::_Exit(124);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->len == 0) continue;
+        // 'e' for each file seen, 'o' for each one opened.
+        const int fd = ::open((dir.path() / event->name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (::write(seen[1], fd >= 0 ? "o" : "e", 1) != 1) std::_Exit(124);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+  }
+  ::close(seen[1]);
+  ::close(ready[1]);
+  for (int w = 0; w < kWatchers; ++w) {
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  }
+  RunOptions options = RunOptions::Input(kSurnames);
+  options.in_child = [] { ::umask(022); };
+  constexpr int kRuns = 200;
+  int ended = 0;
+  for (int run = 0; run < kRuns; ++run) ended += RunProgram(LAB_A_PATH, {}, dir.path(), options).exit_status == 0;
+  ::usleep(200000);  // time for the watcher to take the last events
+  for (const pid_t watcher : watchers) {
+    ::kill(watcher, SIGKILL);
+    ::waitpid(watcher, nullptr, 0);
+  }
+  ::fcntl(seen[0], F_SETFL, O_NONBLOCK);
+  int files = 0, opened = 0;
+  for (char c; ::read(seen[0], &c, 1) == 1;) (c == 'o' ? opened : files)++;
+  ::close(seen[0]);
+  ::close(ready[0]);
+  EXPECT_EQ(ended, kRuns);
+  EXPECT_GE(files + opened, kWatchers * kRuns);  // the watchers saw the files come
+  EXPECT_EQ(opened, 0) << "opened in " << opened << " of " << files + opened << " files seen";
+  EXPECT_EQ(fs::status(dir / "rezr.pas").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // The temporary files of the folder (a run's own, under ".lab48-").
