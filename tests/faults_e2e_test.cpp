@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,6 +76,15 @@ Folder FilesIn(const fs::path& dir) {
   return files;
 }
 Folder FilesIn(const TempDirectory& dir) { return FilesIn(dir.path()); }
+
+// The temporary files of the folder (a run's own, under ".lab48-").
+std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(".lab48-")) names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
 
 // The report of a normal run of `program` with kSurnames, made in a folder of its own.
 std::string NormalReport(const std::string& program) {
@@ -685,13 +695,124 @@ TEST(Faults, AWatcherOfAnotherUserNeverOpensAPrivateReport) {
   EXPECT_EQ(fs::status(dir / "rezr.pas").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// The temporary files of the folder (a run's own, under ".lab48-").
-std::vector<std::string> TemporaryFiles(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().filename().string().starts_with(".lab48-")) names.push_back(entry.path().filename().string());
+// For RunOptions::in_child: the program is started under strace, with
+// `tracing` (its -e options), in place of the program itself.
+std::function<void()> UnderStrace(std::string program, std::vector<std::string> arguments,
+                                  std::vector<std::string> tracing) {
+  return [program, arguments, tracing] {
+    // Each call is traced (to nowhere): strace injects only into calls it traces.
+    std::vector<std::string> words = {"strace", "-f", "-qq", "-o", "/dev/null"};
+    for (const std::string& t : tracing) words.insert(words.end(), {"-e", t});
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execvp("strace", argv.data());
+    std::_Exit(127);
+  };
+}
+
+bool HaveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+const struct {
+  const char* program;
+  std::vector<std::string> arguments;
+  const char* name;
+} kWriters[] = {{FILLGEN_PATH, {"10", "8"}, "isx108.isx"}, {LAB_A_PATH, {}, "rezr.pas"}, {LAB_B_PATH, {}, "rezr.pas"}};
+
+// What takes the place of the name while the new file is written (held up
+// there by a slow disk: strace delays its sync) is looked at again before
+// the rename, and refused as it would have been at the start: a FIFO, a
+// device or a folder with 5, never opened. It is left as it was, and the
+// run leaves no file of its own.
+TEST(Faults, WhatAppearsWhileTheFileIsWrittenIsRefusedAsAtTheStart) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("FIFOs, devices and strace are POSIX's");
+  if (!HaveStrace()) GTEST_SKIP() << "no strace";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } appearing[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a device", [](const fs::path& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }},
+  };
+  for (const auto& w : kWriters) {
+    for (const auto& a : appearing) {
+      SCOPED_TRACE(std::string(w.program) + ", " + a.what);
+      if (std::string(a.what) == "a device" && ::geteuid() != 0) continue;
+      const TempDirectory dir;
+      Prepare(dir);
+      if (w.program == std::string(FILLGEN_PATH)) testing::WriteFile(dir / w.name, "an earlier file");
+      RunOptions options;
+      options.in_child = UnderStrace(w.program, w.arguments, {"inject=fsync,fdatasync:delay_enter=300000"});
+      testing::RunningProgram run(w.program, w.arguments, dir.path(), testing::Console::kPipes, {}, options);
+      run.Send(kSurnames);
+      for (int tries = 0; tries < 1000 && TemporaryFiles(dir.path()).empty(); ++tries) ::usleep(1000);
+      ASSERT_EQ(TemporaryFiles(dir.path()).size(), 1u);
+      fs::remove(dir / w.name);
+      a.make(dir / w.name);
+      Folder expected = FilesIn(dir);
+      expected.erase(TemporaryFiles(dir.path()).front());
+      EXPECT_EQ(run.Finish(), 5);
+      EXPECT_TRUE(EndsWithRunError(run.output(), 5)) << run.output();
+      EXPECT_EQ(FilesIn(dir), expected);
+    }
   }
-  return names;
+}
+
+// A read lease that another program holds on the earlier file (as a file
+// server does) is neither broken nor a failure: the check opens nothing,
+// and a rename breaks no lease.
+TEST(Faults, ALeaseOnTheEarlierFileIsNotBroken) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("leases are Linux's");
+  const auto ignored = std::signal(SIGIO, SIG_IGN);  // what a lease break would send this test
+  for (const auto& w : kWriters) {
+    SCOPED_TRACE(w.program);
+    const TempDirectory dir;
+    Prepare(dir);
+    if (w.program == std::string(FILLGEN_PATH)) testing::WriteFile(dir / w.name, "an earlier file");
+    const int held = ::open((dir / w.name).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::fcntl(held, F_SETLEASE, F_RDLCK), 0) << std::strerror(errno);
+    const ProgramResult r = RunProgram(w.program, w.arguments, dir.path(), RunOptions::Input(kSurnames));
+    EXPECT_EQ(r.exit_status, 0) << r.output;
+    EXPECT_EQ(::fcntl(held, F_GETLEASE), F_RDLCK);
+    EXPECT_NE(ReadFile(dir / w.name), w.program == std::string(FILLGEN_PATH) ? "an earlier file" : kEarlierReport);
+    ::close(held);
+  }
+  std::signal(SIGIO, ignored);
+}
+
+// A system call that a signal interrupts (EINTR: a FUSE or NFS file system
+// gives it) is made again: injected into every other call of each kind a
+// run makes, it changes nothing of what the run writes. Left out are the
+// calls the kernel never interrupts, and those strace cannot fail harmlessly
+// (exec, exit, the return from a handler).
+TEST(Faults, AnInterruptedSystemCallIsMadeAgain) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("strace is POSIX's");
+  if (!HaveStrace()) GTEST_SKIP() << "no strace";
+  for (const auto& w : kWriters) {
+    for (const char* when : {"1+2", "2+2"}) {
+      SCOPED_TRACE(std::string(w.program) + ", calls " + when);
+      const TempDirectory alone, dir;
+      Prepare(alone);
+      Prepare(dir);
+      const ProgramResult normal = RunProgram(w.program, w.arguments, alone.path(), RunOptions::Input(kSurnames));
+      ASSERT_EQ(normal.exit_status, 0);
+      RunOptions options = RunOptions::Input(kSurnames);
+      options.in_child = UnderStrace(
+          w.program, w.arguments,
+          {std::string("inject=!execve,exit,exit_group,rt_sigreturn,rt_sigaction,rt_sigprocmask,brk,mmap,munmap,"
+                       "mprotect,arch_prctl,set_tid_address,set_robust_list,rseq,prlimit64,getpid,gettid,geteuid,"
+                       "tgkill:error=EINTR:when=") +
+           when});
+      const ProgramResult r = RunProgram(w.program, w.arguments, dir.path(), options);
+      EXPECT_EQ(r.exit_status, 0) << r.output;
+      EXPECT_EQ(r.output, normal.output);
+      EXPECT_EQ(FilesIn(dir), FilesIn(alone));
+    }
+  }
 }
 
 // Every signal whose default ends a program, but SIGKILL (nothing runs after
