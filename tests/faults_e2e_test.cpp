@@ -25,6 +25,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -145,6 +147,54 @@ TEST(Faults, AClosedStandardDescriptorReachesNoFile) {
       EXPECT_TRUE(EndsWithRunError(r.output, c.code)) << r.output;
     }
     EXPECT_EQ(FilesIn(dir), expected);
+  }
+}
+
+// Twenty runs of lab_a answered at the same moment, and twenty of Fillgen
+// started at once, in one folder: every run ends normally, and the file
+// left behind is the whole file of one of them. On Windows too, where
+// replacing a file that another run holds a moment is refused for that
+// moment.
+TEST(Faults, TwentyOverlappingRunsAllSucceed) {
+  constexpr int kRuns = 20;
+  const TempDirectory dir;
+  std::set<std::string> whole;
+  for (int i = 0; i < kRuns; ++i) {
+    ASSERT_EQ(RunProgram(LAB_A_PATH, {}, dir.path(), RunOptions::Input("Petrov" + std::to_string(i) + "\r\n")).exit_status, 0);
+    whole.insert(ReadFile(dir / "rezr.pas"));
+  }
+  ASSERT_EQ(whole.size(), static_cast<std::size_t>(kRuns));
+  ASSERT_EQ(RunProgram(FILLGEN_PATH, {"6", "50"}, dir.path()).exit_status, 0);
+  const std::string data = ReadFile(dir / "isx650.isx");
+  const Folder alone = FilesIn(dir);
+  for (const bool fillgen : {false, true}) {
+    SCOPED_TRACE(fillgen ? "Fillgen 6 50" : "lab_a");
+    std::vector<std::unique_ptr<testing::RunningProgram>> runs;
+    for (int i = 0; i < kRuns; ++i) {
+      runs.push_back(std::make_unique<testing::RunningProgram>(
+          fillgen ? FILLGEN_PATH : LAB_A_PATH, fillgen ? std::vector<std::string>{"6", "50"} : std::vector<std::string>{},
+          dir.path(), testing::Console::kPipes));
+    }
+    if (!fillgen) {
+      for (const auto& run : runs) ASSERT_TRUE(run->WaitFor(testing::report::Prompt(), std::chrono::seconds(60)));
+      for (int i = 0; i < kRuns; ++i) runs[static_cast<std::size_t>(i)]->Send("Petrov" + std::to_string(i) + "\r\n");
+    }
+    int failed = 0;
+    for (const auto& run : runs) {
+      run->CloseInput();
+      const int status = run->Finish(std::chrono::seconds(60));
+      if (status != 0) {
+        ++failed;
+        ADD_FAILURE() << "ended with " << status << ": " << run->output();
+      }
+    }
+    EXPECT_EQ(failed, 0) << "of " << kRuns;
+    EXPECT_TRUE(whole.contains(ReadFile(dir / "rezr.pas")));
+    EXPECT_EQ(ReadFile(dir / "isx650.isx"), data);
+    // One run's whole file in each place, and nothing else.
+    Folder left = FilesIn(dir);
+    left["rezr.pas"] = alone.at("rezr.pas");
+    EXPECT_EQ(left, alone);
   }
 }
 
