@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,43 @@ TEST(Replacement, TakesThePlaceOfTheEarlierFileOnlyWhenCommitted) {
     EXPECT_EQ(folder.Names(), "rezr.pas ");
     EXPECT_EQ(folder.Read("rezr.pas"), committed ? "NEW" : "OLD");
   }
+}
+
+// The check before a replacement tells what the replacement would meet,
+// and leaves the folder as it was: nothing created, nothing emptied.
+TEST(Replacement, TheCheckGivesWhatTheReplacementWouldAndCreatesNothing) {
+  const Folder folder;
+  const std::filesystem::path sub = folder.path / "sub";
+  const auto file = [](const std::filesystem::path& p) {
+    const os::OpenResult f = os::Open(p.c_str(), os::OpenMode::kReplace);
+    os::WriteAll(f.fd, "OLD", 3);
+    os::Close(f.fd);
+  };
+  const struct {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+    int error;
+  } cases[] = {
+      {"no file", [](const std::filesystem::path&) {}, 0},
+      {"a file", file, 0},
+      {"a link to nowhere", [](const std::filesystem::path& p) { std::filesystem::create_symlink("nowhere", p); }, 0},
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, EISDIR},
+      {"a FIFO", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0666); }, EACCES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path name = sub / "rezr.pas";
+    std::filesystem::remove_all(name);
+    c.make(name);
+    const std::string names = folder.Names();
+    EXPECT_EQ(os::CheckReplacement(name.c_str()), c.error);
+    EXPECT_EQ(folder.Names(), names);
+    const os::OpenResult replacement = os::CreateReplacement(name.c_str());
+    EXPECT_EQ(replacement.error, c.error);
+    if (replacement.error == 0) os::DiscardReplacement(replacement.fd);
+    EXPECT_EQ(folder.Names(), names);
+  }
+  EXPECT_EQ(os::CheckReplacement((folder.path / "missing" / "rezr.pas").c_str()), ENOENT);
 }
 
 // As many files as may be written at once; DiscardReplacements, as the
