@@ -88,13 +88,15 @@ OpenResult OpenRegularOnly(const char* name, int flags) {
   if (path < 0) return {-1, errno};
   struct stat status {};
   if (Stat(path, status) != 0 || !S_ISREG(status.st_mode)) {
-    const int error = S_ISREG(status.st_mode) ? errno : EACCES;
+    const int error = status.st_mode == 0 ? errno : EACCES;
     Close(path);
     return {-1, error};
   }
+  // Never waited for: a file another program holds a lease on is refused
+  // at once (EAGAIN), as a mandatory lock is.
   std::array<char, 32> self{};
   std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", path);
-  int fd = RetryOnEintr([&] { return ::open(self.data(), flags | O_NOCTTY | O_CLOEXEC); });
+  int fd = RetryOnEintr([&] { return ::open(self.data(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
   if (fd < 0 && errno == ENOENT) {
     fd = RetryOnEintr([&] { return ::open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
     // A socket cannot be opened at all (ENXIO, as for a device without its driver).
