@@ -841,6 +841,9 @@ TEST(Faults, ALeaseOnTheEarlierFileIsNotBroken) {
 // (exec, exit, the return from a handler).
 TEST(Faults, AnInterruptedSystemCallIsMadeAgain) {
   LAB_SKIP_FOR_FOREIGN_PROGRAMS("strace is POSIX's");
+#if !defined(LAB_PROGRAMS_LOAD_NOTHING)
+  GTEST_SKIP() << "the dynamic loader of a program that loads shared libraries makes no call again";
+#endif
   if (!HaveStrace()) GTEST_SKIP() << "no strace";
   for (const auto& w : kWriters) {
     for (const char* when : {"1+2", "2+2"}) {
@@ -888,6 +891,11 @@ std::vector<int> EndingSignals() {
 TEST(Faults, EverySignalThatEndsTheProgramLeavesNoTemporaryFile) {
   LAB_SKIP_FOR_FOREIGN_PROGRAMS("signals are POSIX's");
   const std::string prompt = testing::report::Prompt();
+  // A sanitized program leaves these signals to the program, as a program built
+  // without the address sanitizer has them.
+  const char* const asan = std::getenv("ASAN_OPTIONS");
+  const std::string sanitizer = std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
   for (const bool writing : {false, true}) {
     for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
       // lab_a shows nothing after its prompt: only lab_b can be held while writing.
@@ -909,7 +917,7 @@ TEST(Faults, EverySignalThatEndsTheProgramLeavesNoTemporaryFile) {
             std::_Exit(124);
           }
         };
-        testing::RunningProgram run(program, {}, dir.path(), testing::Console::kPipes, {}, options);
+        testing::RunningProgram run(program, {}, dir.path(), testing::Console::kPipes, {sanitizer}, options);
         ASSERT_TRUE(WaitsForItsKeyboard(run.pid()));
         EXPECT_TRUE(TemporaryFiles(dir.path()).empty());
         if (writing) {
