@@ -484,7 +484,7 @@ void DiscardReplacement(int fd) {
 
 void DiscardReplacements() {
   for (Replacement& r : replacements) {
-    if (r.live != 0) ::unlink(r.temporary.data());
+    if (r.live != 0) RetryOnEintr([&] { return ::unlink(r.temporary.data()); });
   }
 }
 
