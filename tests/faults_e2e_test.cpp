@@ -286,6 +286,37 @@ TEST(Faults, ARunEndedAtThePromptLeavesNoFile) {
   }
 }
 
+// While one user's run waits at its prompt, another user writes a report of
+// his own there, which the first may not write: the waiting run then refuses
+// it with 5, as it would have at its start, and it is kept. So it is in a
+// folder with the sticky bit, where the other's file may not be replaced.
+TEST(Faults, AReportAnotherUserWritesWhileARunWaitsIsKept) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("wine runs only in a prefix of the user's own: no other user");
+  if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+  for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
+    for (const bool sticky : {false, true}) {
+      SCOPED_TRACE(std::string(program) + (sticky ? ", a folder with the sticky bit" : ", a folder all may write"));
+      const TempDirectory dir;
+      Prepare(dir);
+      fs::remove(dir / "rezr.pas");
+      // The data files lab_b opens for reading and writing, as any user may.
+      for (const auto& entry : fs::directory_iterator(dir.path())) fs::permissions(entry.path(), fs::perms::all);
+      if (sticky) fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+      testing::RunningProgram run(program, {}, dir.path(), testing::Console::kPipes, {}, RunOptions::Unprivileged());
+      ASSERT_TRUE(run.WaitFor(testing::report::Prompt()));
+      testing::WriteFile(dir / "rezr.pas", kEarlierReport);
+      fs::permissions(dir / "rezr.pas", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::others_read);
+      const Folder before = FilesIn(dir);
+      run.Send(kSurnames);
+      run.CloseInput();
+      EXPECT_EQ(run.Finish(), 5);
+      EXPECT_TRUE(EndsWithRunError(run.output(), 5)) << run.output();
+      EXPECT_EQ(FilesIn(dir), before);
+    }
+  }
+}
+
 // A file-size limit is a disk that fills at that byte: error 101 with its
 // message, and the earlier report whole, as if the run had not been.
 TEST(Faults, AFileSizeLimitKeepsTheEarlierReportWithError101) {
