@@ -5,6 +5,7 @@
 // with its run-time error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <grp.h>
 #include <sys/inotify.h>
@@ -539,6 +540,40 @@ TEST(Faults, AFifoSocketOrDeviceIsRefusedAtOnce) {
       EXPECT_EQ(run.output().find(testing::report::Prompt()), std::string::npos);
       EXPECT_EQ(FilesIn(dir), before);
     }
+  }
+}
+
+// A FIFO where a program writes or reads its files, or that a link there
+// leads to, is looked at and refused, never opened: a reader that holds it
+// open sees no writer come and go (poll gives no hang-up).
+TEST(Faults, AFifoIsRefusedWithoutBeingOpened) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("FIFOs are POSIX's");
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* name;
+    bool linked;
+  } uses[] = {
+      {FILLGEN_PATH, {"10", "8"}, "isx108.isx", false},
+      {LAB_A_PATH, {}, "rezr.pas", false},
+      {LAB_B_PATH, {}, "isx108.isx", false},
+      {LAB_B_PATH, {}, "isx108.isx", true},  // read through the link
+  };
+  for (const auto& u : uses) {
+    SCOPED_TRACE(std::string(u.program) + ", " + u.name + (u.linked ? " a link to a FIFO" : " a FIFO"));
+    const TempDirectory dir;
+    Prepare(dir);
+    fs::remove(dir / u.name);
+    const fs::path fifo = u.linked ? dir / "fifo" : dir / u.name;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    if (u.linked) fs::create_symlink("fifo", dir / u.name);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const ProgramResult r = RunProgram(u.program, u.arguments, dir.path(), RunOptions::Input(kSurnames));
+    EXPECT_EQ(r.exit_status, 5) << r.output;
+    pollfd watched{reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&watched, 1, 0), 0) << "the FIFO was opened: " << watched.revents;
+    ::close(reader);
   }
 }
 
