@@ -404,7 +404,12 @@ void Release(Replacement& r, bool in_place) {
 }  // namespace
 
 int CheckReplacement(const char* name) {
-  if (std::string_view(name).size() >= PATH_MAX - 32) return ENAMETOOLONG;
+  // Too long where the name or its temporary one would be, as CreateReplacement finds it.
+  const std::string_view final_name(name);
+  const std::size_t folder = final_name.find_last_of('/') + 1;
+  if (final_name.size() >= PATH_MAX || folder + std::string_view(".lab48-.tmp").size() + 12 >= PATH_MAX) {
+    return ENAMETOOLONG;
+  }
   Earlier earlier;
   return CheckReplaceable(name, earlier);
 }
