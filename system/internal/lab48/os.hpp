@@ -85,25 +85,34 @@ int Close(int fd);
 // `name` is a file to be replaced, and what it points to is never touched.
 //
 // CreateReplacement checks so too, then creates the temporary file
-// exclusively, under a name no other run takes. An earlier regular file of
-// the user's own lends it its permission bits, its group (where the user may
-// give that group) and its POSIX ACL; it is created with those bits less the
-// group's, which come once the group is set, and the umask only narrows it.
-// Any other earlier file lends nothing: the new one has 0666 less the umask.
-// So the temporary file is at no moment open to anyone the final file is not
-// open to. At most kMaxReplacements are written at once (EMFILE).
+// exclusively, under a name no other run takes. On POSIX an earlier regular
+// file of the user's own lends it its permission bits, its group (where the
+// user may give that group) and its ACL (system.posix_acl_access); it is
+// created with those bits less the group's, which come once the group is
+// set, and the umask only narrows it. Any other earlier file lends nothing:
+// the new one has 0666 less the umask. So the temporary file is at no moment
+// open to anyone the final file is not open to. At most kMaxReplacements are
+// written at once (EMFILE).
 //
 // CommitReplacement writes it out to the disk, closes it, checks the name
-// again as above and puts it in place; DiscardReplacement closes and removes
-// it. Either releases the descriptor, and a failure of either leaves `name`
-// as it was, with no temporary file. DiscardReplacements removes every
-// temporary file still being written, and is safe in a signal handler: the
-// run-time error report calls it, and so does every signal whose default
-// ends the program (all but SIGKILL; one the process ignores or handles
-// stays so; a fault signal the program raised itself, SIGSEGV, SIGBUS,
-// SIGILL, SIGTRAP, SIGABRT, SIGSYS or SIGFPE, keeps its default action, as
-// it does not when sent by another process), so that a run ended early
-// leaves no file of its own. The program still ends by that signal.
+// again as above and puts it in place. Windows refuses to replace a file that
+// another program has open without delete sharing, or to open one in a way
+// its holder does not share: there the check and the move are tried again for
+// at most 427 ms, long enough for an overlapping run of ours to let go, and
+// a holder that keeps the file longer gets its refusal (access denied, a
+// sharing violation). DiscardReplacement closes and removes it. Either
+// releases the descriptor, and a failure of either leaves `name` as it was,
+// with no temporary file.
+//
+// DiscardReplacements removes every temporary file still being written, and
+// is safe in a signal handler: the run-time error report calls it, and on
+// POSIX so does every signal whose default ends the program, but SIGKILL,
+// which nothing can catch. A signal the process ignores or handles itself
+// stays so; a fault signal (SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGABRT,
+// SIGSYS, SIGFPE) that the program raised itself keeps its default action
+// untouched, while one that another process sends removes the files first.
+// The program still ends by the signal, and a run ended early leaves no file
+// of its own.
 inline constexpr int kMaxReplacements = 4;
 int CheckReplacement(const char* name);
 OpenResult CreateReplacement(const char* name);
