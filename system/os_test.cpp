@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -142,6 +143,45 @@ TEST(Replacement, TheCheckGivesWhatTheReplacementWouldAndCreatesNothing) {
     EXPECT_EQ(folder.Names(), names);
   }
   EXPECT_EQ(os::CheckReplacement((folder.path / "missing" / "rezr.pas").c_str()), ENOENT);
+}
+
+// A fault signal that another process sends removes the file being written
+// and ends the process by that signal; the program's own fault (abort)
+// keeps the signal's default action untouched, and so the file stays.
+TEST(Replacement, AFaultSignalSentFromOutsideRemovesTheFileAndOneOfItsOwnDoesNot) {
+  const Folder folder;
+  const std::string name = (folder.path / "sub" / "rezr.pas").string();
+  const struct {
+    const char* what;
+    int signal;
+    bool sent;
+  } cases[] = {{"abort", SIGABRT, false}, {"SIGABRT sent", SIGABRT, true}, {"SIGILL sent", SIGILL, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      if (os::CreateReplacement(name.c_str()).error != 0 || ::write(ready[1], "r", 1) != 1) std::_Exit(124);
+      if (!c.sent) std::abort();
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    if (c.sent) ::kill(child, c.signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    EXPECT_EQ(folder.Names(), c.sent ? "" : "<temporary> ");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path / "sub")) {
+      std::filesystem::remove(entry.path());
+    }
+  }
 }
 
 // As many files as may be written at once; DiscardReplacements, as the
