@@ -27,6 +27,10 @@ TextOutput TextOutput::Create(const char* name, SourcePlace where) {
   return TextOutput(file.fd, true, ConsoleCoding::kCp866);
 }
 
+void TextOutput::CheckCreatable(const char* name, SourcePlace where) {
+  if (const int error = os::CheckReplacement(name); error != 0) OsRunError(error, IoDirection::kOther, where);
+}
+
 TextOutput::~TextOutput() {
   if (owned_) os::DiscardReplacement(fd_);
 }

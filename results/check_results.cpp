@@ -66,7 +66,10 @@ constexpr bool AddressesSlot(int code) { return code >= 11 && code <= 10 + kBloc
 void CheckResults(const ItemList& items, AnswerList answers, Edition edition, SourcePlace where) {
   // Every failure is reported at the caller's statement: the check is one
   // statement of the program.
-  TextOutput file = TextOutput::Create(kReportName, where);
+  // Refused now, before the prompt, where the report could not be written;
+  // created only once the surname is read, so that no file of the run lies
+  // in the folder while the student types.
+  TextOutput::CheckCreatable(kReportName, where);
   TextOutput screen = TextOutput::StandardOutput();
   // A variant outside the table has no block: every item of it is judged wrong,
   // as is an item whose code addresses no slot.
@@ -83,6 +86,7 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition, So
   std::string_view surname(typed.data(), keyboard.ReadText(typed, where));
   keyboard.EndLine(where);
   if (surname.empty() && edition == Edition::kFileAndScreen) surname = kNoSurname;
+  TextOutput file = TextOutput::Create(kReportName, where);
 
   Report report(edition, where);
   LineText student;

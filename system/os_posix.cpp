@@ -6,6 +6,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -70,19 +71,55 @@ bool NotReady(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 }  // namespace
 
-OpenResult Open(const char* name, OpenMode mode) {
-  // An existing file that is not a regular one is refused before any read:
-  // opened without waiting (a FIFO's open waits for a writer, a terminal's
-  // may wait for its line, and neither becomes the controlling terminal).
-  const int refusable = mode == OpenMode::kReadWrite ? O_NONBLOCK | O_NOCTTY : 0;
-  const int fd = RetryOnEintr([&] { return ::open(name, OpenFlags(mode) | refusable | O_CLOEXEC, 0666); });
-  // A socket cannot be opened at all (ENXIO, as for a device without its driver).
-  if (fd < 0) return {-1, refusable != 0 && errno == ENXIO ? EACCES : errno};
+namespace {
+
+int Stat(int fd, struct stat& status) { return RetryOnEintr([&] { return ::fstat(fd, &status); }); }
+
+// An existing file, found through a descriptor that opens nothing (O_PATH: no
+// device's driver, no FIFO, no lease is touched), and opened only once it is
+// known to be a regular file: through that descriptor, so that it is the
+// very file that was looked at. Without /proc, the name is opened as it
+// is, never waiting, and what it turned out to be is looked at then.
+OpenResult OpenRegularOnly(const char* name, int flags) {
+  const int path = RetryOnEintr([&] { return ::open(name, O_PATH | O_CLOEXEC); });
+  if (path < 0) return {-1, errno};
   struct stat status {};
-  if (refusable != 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+  if (Stat(path, status) != 0 || !S_ISREG(status.st_mode)) {
+    const int error = status.st_mode == 0 ? errno : EACCES;
+    Close(path);
+    return {-1, error};
+  }
+  // Never waited for: a file another program holds a lease on is refused
+  // at once (EAGAIN), as a mandatory lock is.
+  std::array<char, 32> self{};
+  std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", path);
+  int fd = RetryOnEintr([&] { return ::open(self.data(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+  if (fd < 0 && errno == ENOENT) {
+    fd = RetryOnEintr([&] { return ::open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    // A socket cannot be opened at all (ENXIO, as for a device without its driver).
+    if (fd < 0 && errno == ENXIO) errno = EACCES;
+  }
+  const int error = errno;
+  Close(path);
+  if (fd < 0) return {-1, error};
+  struct stat opened {};
+  if (Stat(fd, opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != status.st_ino ||
+      opened.st_dev != status.st_dev) {
     Close(fd);
     return {-1, EACCES};
   }
+  return {fd, 0};
+}
+
+}  // namespace
+
+OpenResult Open(const char* name, OpenMode mode) {
+  // An existing file that is not a regular one is refused before any read,
+  // and never opened (a FIFO's open waits for a writer, a terminal's may wait
+  // for its line, a device's driver may act on the open itself).
+  if (mode == OpenMode::kReadWrite) return OpenRegularOnly(name, OpenFlags(mode));
+  const int fd = RetryOnEintr([&] { return ::open(name, OpenFlags(mode) | O_CLOEXEC, 0666); });
+  if (fd < 0) return {-1, errno};
   return {fd, 0};
 }
 
@@ -158,44 +195,76 @@ struct Replacement {
 };
 std::array<Replacement, kMaxReplacements> replacements{};  // mutable global, read by signal handlers
 
-// The signals whose default ends the program, while it may be writing a file.
-constexpr std::array kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+// Whether the default action of `signal` ends the process: all but these,
+// and SIGKILL and SIGSTOP, which no handler can take.
+bool EndsByDefault(int signal) {
+  switch (signal) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGURG:
+    case SIGWINCH:
+      return false;
+    default:
+      return true;
+  }
+}
 
-void OnEndingSignal(int signal) {
+// The signals a fault of the program's own raises (the processor, abort, a
+// system call filter). Such a fault leaves the process in a state where
+// nothing more is run: the signal keeps its default action as it is.
+bool IsFaultSignal(int signal) {
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGTRAP || signal == SIGABRT ||
+         signal == SIGSYS || signal == SIGFPE;
+}
+
+// Sent by another process (kill, sigqueue, tgkill), not raised by this one.
+bool SentFromOutside(const siginfo_t& info) { return info.si_code <= 0 && info.si_pid != ::getpid(); }
+
+void OnEndingSignal(int signal, siginfo_t* info, void*) {
   const int saved = errno;
-  DiscardReplacements();
+  if (!IsFaultSignal(signal) || SentFromOutside(*info)) DiscardReplacements();
   errno = saved;
-  // The handler was reset: raised again, the signal ends the program as it would have.
+  // The handler was reset: raised again, the signal ends the program as it
+  // would have, once the handler returns.
   ::raise(signal);
 }
 
-// Once, before the first temporary file: a handler for each ending signal the
-// process does not ignore or handle itself.
+// Once, before the first temporary file: a handler for each signal whose
+// default ends the process and that the process does not ignore or handle
+// itself (a signal the C library keeps for itself is refused, EINVAL).
 int CatchEndingSignals() {
   static bool caught = false;  // set once, before any temporary file exists
   if (caught) return 0;
-  for (const int signal : kEndingSignals) {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (!EndsByDefault(signal)) continue;
     struct sigaction was {};
-    if (::sigaction(signal, nullptr, &was) != 0) return errno;
+    if (::sigaction(signal, nullptr, &was) != 0) {
+      if (errno == EINVAL) continue;
+      return errno;
+    }
     if (was.sa_handler != SIG_DFL || (was.sa_flags & SA_SIGINFO) != 0) continue;
     struct sigaction ending {};
-    ending.sa_handler = OnEndingSignal;
-    ending.sa_flags = static_cast<int>(SA_RESETHAND);
+    ending.sa_sigaction = OnEndingSignal;
+    ending.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
     sigfillset(&ending.sa_mask);
-    if (::sigaction(signal, &ending, nullptr) != 0) return errno;
+    if (::sigaction(signal, &ending, nullptr) != 0 && errno != EINVAL) return errno;
   }
   caught = true;
   return 0;
 }
 
-// The ending signals held back while a temporary file is created and entered
-// in the table, so that none is left behind unknown to the handler.
+// Every signal held back while a temporary file is created and entered in
+// the table, so that none is left behind unknown to the handler.
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld() {
     sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : kEndingSignals) sigaddset(&held, signal);
+    sigfillset(&held);
     ::sigprocmask(SIG_BLOCK, &held, &previous_);
   }
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;
@@ -211,7 +280,8 @@ class EndingSignalsHeld {
 void RandomSuffix(std::span<char, 12> suffix) {
   static std::uint64_t counter = 0;  // only what makes each fallback differ
   std::array<std::uint8_t, 12> bytes{};
-  if (::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
+  if (RetryOnEintr([&] { return ::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK); }) !=
+      static_cast<ssize_t>(bytes.size())) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     std::uint64_t mixed = static_cast<std::uint64_t>(::getpid()) ^ static_cast<std::uint64_t>(now.tv_nsec) << 20 ^
@@ -225,38 +295,91 @@ void RandomSuffix(std::span<char, 12> suffix) {
   for (std::size_t i = 0; i < suffix.size(); ++i) suffix[i] = kDigits[bytes[i] % kDigits.size()];
 }
 
-// In a folder with the sticky bit, only a file's owner, the folder's owner
-// or root may rename over it: anyone else is refused now, not at the end.
-int CheckStickyFolder(std::string_view folder, const struct stat& file) {
-  const uid_t user = ::geteuid();
-  if (file.st_uid == user || user == 0) return 0;
-  std::array<char, PATH_MAX> path{'.'};
-  if (!folder.empty()) std::copy(folder.begin(), folder.end(), path.begin());
-  struct stat status {};
-  if (::stat(path.data(), &status) != 0) return errno;
-  return (status.st_mode & S_ISVTX) != 0 && status.st_uid != user ? EACCES : 0;
+// The folder part of `name` (up to its last '/'), or "." for none, as a name.
+using FolderName = std::array<char, PATH_MAX>;
+FolderName FolderOf(std::string_view name) {
+  FolderName path{'.'};
+  const std::size_t end = name.find_last_of('/') + 1;  // 0 when there is none
+  if (end > 0 && end < path.size()) std::copy_n(name.begin(), end, path.begin());
+  return path;
 }
 
-// What the file at `name`, in `folder` (its leading part, up to the last
-// '/'), allows: 0 and its permission bits in `bits` (or -1 where there is
-// none, or a link), or the error of an open for writing.
-int CheckReplaceable(const char* name, std::string_view folder, int& bits) {
-  bits = -1;
+// What an earlier file lends the one that replaces it: only a regular file
+// of the user's own lends anything, so that another user who planted a file
+// there gives the new one no access it would not have had.
+struct Earlier {
+  bool own = false;
+  mode_t bits = 0;
+  gid_t group = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// Whether `name` may be replaced, as an open for writing and the rename
+// would find, without creating or opening anything: the folder must be
+// written and searched; in a folder with the sticky bit, only a file's owner,
+// the folder's owner or root may rename over it; an existing folder is
+// refused (EISDIR), as is a FIFO, a device or a socket (EACCES) and a file
+// the user may not write (the error of its access check). A symbolic link is
+// a file to be replaced, and what it points to is never looked at.
+int CheckReplaceable(const char* name, Earlier& earlier) {
+  earlier = {};
+  const FolderName folder = FolderOf(name);
+  if (RetryOnEintr([&] { return ::faccessat(AT_FDCWD, folder.data(), W_OK | X_OK, AT_EACCESS); }) != 0) return errno;
   struct stat status {};
-  if (::fstatat(AT_FDCWD, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
-  if (const int error = CheckStickyFolder(folder, status); error != 0) return error;
+  if (RetryOnEintr([&] { return ::fstatat(AT_FDCWD, name, &status, AT_SYMLINK_NOFOLLOW); }) != 0) {
+    return errno == ENOENT ? 0 : errno;
+  }
+  const uid_t user = ::geteuid();
+  if (status.st_uid != user && user != 0) {
+    struct stat parent {};
+    if (RetryOnEintr([&] { return ::fstatat(AT_FDCWD, folder.data(), &parent, 0); }) != 0) return errno;
+    if ((parent.st_mode & S_ISVTX) != 0 && parent.st_uid != user) return EACCES;
+  }
   if (S_ISLNK(status.st_mode)) return 0;
   if (S_ISDIR(status.st_mode)) return EISDIR;
   if (!S_ISREG(status.st_mode)) return EACCES;
-  // Opened as the file would be written, yet neither emptied nor followed,
-  // and never waited for should it have become a FIFO meanwhile.
-  const int fd = RetryOnEintr(
-      [&] { return ::open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
-  if (fd < 0) return errno == ELOOP || errno == ENOENT ? 0 : errno;  // now a link, or gone
-  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  Close(fd);
-  if (!regular) return EACCES;
-  bits = static_cast<int>(status.st_mode & 0777);
+  if (RetryOnEintr([&] { return ::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW); }) != 0) {
+    return errno == ENOENT ? 0 : errno;  // gone meanwhile
+  }
+  earlier = {status.st_uid == user, static_cast<mode_t>(status.st_mode & 0777), status.st_gid, status.st_dev,
+             status.st_ino};
+  return 0;
+}
+
+// The POSIX access ACL of the earlier file, where it has one: its size in
+// `acl` (0 for none). Read from the name without opening it, and kept only
+// when the name still leads to the same file afterwards.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+using AclBytes = std::array<char, 4096>;  // 4 bytes, and 8 for each of up to 511 entries
+std::size_t EarlierAcl(const char* name, const Earlier& earlier, AclBytes& acl) {
+  if (!earlier.own) return 0;
+  const ssize_t size = RetryOnEintr([&] { return ::lgetxattr(name, kAccessAcl, acl.data(), acl.size()); });
+  if (size <= 0) return 0;
+  struct stat again {};
+  if (RetryOnEintr([&] { return ::fstatat(AT_FDCWD, name, &again, AT_SYMLINK_NOFOLLOW); }) != 0 ||
+      again.st_dev != earlier.device || again.st_ino != earlier.inode) {
+    return 0;
+  }
+  return static_cast<std::size_t>(size);
+}
+
+// The new file takes what the earlier one lends: its group where the user
+// may give it that group, its bits (whatever the umask), its ACL. The group
+// bits were left out at creation, until the group is the final one.
+int TakeEarlier(int fd, const Earlier& earlier, std::span<const char> acl) {
+  if (!earlier.own) return 0;
+  struct stat status {};
+  if (Stat(fd, status) != 0) return errno;
+  // Not a member of that group (EPERM): the file keeps the one it was given.
+  if (status.st_gid != earlier.group && RetryOnEintr([&] { return ::fchown(fd, static_cast<uid_t>(-1), earlier.group); }) != 0 &&
+      errno != EPERM) {
+    return errno;
+  }
+  if (RetryOnEintr([&] { return ::fchmod(fd, earlier.bits); }) != 0) return errno;
+  // A file system without ACLs has none to keep; one that refuses this ACL
+  // leaves the file with its bits alone, narrower than the ACL was.
+  if (!acl.empty()) RetryOnEintr([&] { return ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0); });
   return 0;
 }
 
@@ -270,12 +393,23 @@ Replacement* SlotOf(int fd) {
 // Frees the slot, removing the temporary file unless it was put in place;
 // the descriptor is closed already.
 void Release(Replacement& r, bool in_place) {
-  if (!in_place) ::unlink(r.temporary.data());
+  if (!in_place) RetryOnEintr([&] { return ::unlink(r.temporary.data()); });
   r.live = 0;
   r.fd = -1;
 }
 
 }  // namespace
+
+int CheckReplacement(const char* name) {
+  // Too long where the name or its temporary one would be, as CreateReplacement finds it.
+  const std::string_view final_name(name);
+  const std::size_t folder = final_name.find_last_of('/') + 1;
+  if (final_name.size() >= PATH_MAX || folder + std::string_view(".lab48-.tmp").size() + 12 >= PATH_MAX) {
+    return ENAMETOOLONG;
+  }
+  Earlier earlier;
+  return CheckReplaceable(name, earlier);
+}
 
 OpenResult CreateReplacement(const char* name) {
   if (const int error = CatchEndingSignals(); error != 0) return {-1, error};
@@ -291,8 +425,10 @@ OpenResult CreateReplacement(const char* name) {
   constexpr std::string_view kPrefix = ".lab48-", kSuffix = ".tmp";
   const std::size_t temporary_size = folder + kPrefix.size() + 12 + kSuffix.size();
   if (final_name.size() >= slot->name.size() || temporary_size >= slot->temporary.size()) return {-1, ENAMETOOLONG};
-  int bits = -1;
-  if (const int error = CheckReplaceable(name, final_name.substr(0, folder), bits); error != 0) return {-1, error};
+  Earlier earlier;
+  if (const int error = CheckReplaceable(name, earlier); error != 0) return {-1, error};
+  AclBytes acl;
+  const std::size_t acl_size = EarlierAcl(name, earlier, acl);
   std::copy(final_name.begin(), final_name.end(), slot->name.begin());
   slot->name[final_name.size()] = '\0';
   char* const temporary = slot->temporary.data();
@@ -302,20 +438,22 @@ OpenResult CreateReplacement(const char* name) {
   std::copy(kSuffix.begin(), kSuffix.end(), random + 12);
   random[12 + kSuffix.size()] = '\0';
 
+  // Created with no more than its final bits, which the umask can only
+  // narrow: nobody else can open it on its way who could not open the
+  // file it becomes.
+  const mode_t created = earlier.own ? earlier.bits & 0707 : 0666;
   const EndingSignalsHeld held;
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < 100; ++tries) {
     RandomSuffix(std::span<char, 12>(random, 12));
-    fd = RetryOnEintr([&] {
-      return ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    });
+    fd = RetryOnEintr(
+        [&] { return ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created); });
     if (fd < 0 && errno != EEXIST) return {-1, errno};
   }
   if (fd < 0) return {-1, EEXIST};
-  if (bits >= 0 && RetryOnEintr([&] { return ::fchmod(fd, static_cast<mode_t>(bits)); }) != 0) {
-    const int error = errno;
+  if (const int error = TakeEarlier(fd, earlier, std::span(acl.data(), acl_size)); error != 0) {
     Close(fd);
-    ::unlink(temporary);
+    RetryOnEintr([&] { return ::unlink(temporary); });
     return {-1, error};
   }
   slot->fd = fd;
@@ -329,7 +467,12 @@ int CommitReplacement(int fd) {
   // A file system that cannot sync a file (EINVAL) has nothing more to write out.
   int error = RetryOnEintr([&] { return ::fsync(fd); }) == 0 || errno == EINVAL ? 0 : errno;
   if (const int closed = Close(fd); error == 0) error = closed;
-  if (error == 0 && ::rename(slot->temporary.data(), slot->name.data()) != 0) error = errno;
+  // The name is looked at again, as it may have changed since it was created.
+  Earlier earlier;
+  if (error == 0) error = CheckReplaceable(slot->name.data(), earlier);
+  if (error == 0 && RetryOnEintr([&] { return ::rename(slot->temporary.data(), slot->name.data()); }) != 0) {
+    error = errno;
+  }
   Release(*slot, error == 0);
   return error;
 }
@@ -343,7 +486,7 @@ void DiscardReplacement(int fd) {
 
 void DiscardReplacements() {
   for (Replacement& r : replacements) {
-    if (r.live != 0) ::unlink(r.temporary.data());
+    if (r.live != 0) RetryOnEintr([&] { return ::unlink(r.temporary.data()); });
   }
 }
 
@@ -410,12 +553,14 @@ void OnArithmeticTrap(int signal, siginfo_t* info, void*) {
   // Raised by the division itself, the trap is synchronous: the program was
   // at its own statement, not inside a library call, so the report may do
   // what a run-time error does. Sent by someone else (si_code <= 0), the
-  // signal does what it always did; so does a trap of any other kind.
+  // signal does what it always did, once the files being written are
+  // removed; a trap of any other kind does so at once.
   if (info->si_code == FPE_INTDIV || info->si_code == FPE_INTOVF) {
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
     const auto start = reinterpret_cast<std::uintptr_t>(&__executable_start);
     IntegerDivisionByZero(address >= start ? address - start : 0);
   }
+  if (SentFromOutside(*info)) DiscardReplacements();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -103,6 +105,82 @@ TEST(Replacement, TakesThePlaceOfTheEarlierFileOnlyWhenCommitted) {
     }
     EXPECT_EQ(folder.Names(), "rezr.pas ");
     EXPECT_EQ(folder.Read("rezr.pas"), committed ? "NEW" : "OLD");
+  }
+}
+
+// The check before a replacement tells what the replacement would meet,
+// and leaves the folder as it was: nothing created, nothing emptied.
+TEST(Replacement, TheCheckGivesWhatTheReplacementWouldAndCreatesNothing) {
+  const Folder folder;
+  const std::filesystem::path sub = folder.path / "sub";
+  const auto file = [](const std::filesystem::path& p) {
+    const os::OpenResult f = os::Open(p.c_str(), os::OpenMode::kReplace);
+    os::WriteAll(f.fd, "OLD", 3);
+    os::Close(f.fd);
+  };
+  const struct {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+    int error;
+  } cases[] = {
+      {"no file", [](const std::filesystem::path&) {}, 0},
+      {"a file", file, 0},
+      {"a link to nowhere", [](const std::filesystem::path& p) { std::filesystem::create_symlink("nowhere", p); }, 0},
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, EISDIR},
+      {"a FIFO", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0666); }, EACCES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path name = sub / "rezr.pas";
+    std::filesystem::remove_all(name);
+    c.make(name);
+    const std::string names = folder.Names();
+    EXPECT_EQ(os::CheckReplacement(name.c_str()), c.error);
+    EXPECT_EQ(folder.Names(), names);
+    const os::OpenResult replacement = os::CreateReplacement(name.c_str());
+    EXPECT_EQ(replacement.error, c.error);
+    if (replacement.error == 0) os::DiscardReplacement(replacement.fd);
+    EXPECT_EQ(folder.Names(), names);
+  }
+  EXPECT_EQ(os::CheckReplacement((folder.path / "missing" / "rezr.pas").c_str()), ENOENT);
+}
+
+// A fault signal that another process sends removes the file being written
+// and ends the process by that signal; the program's own fault (abort)
+// keeps the signal's default action untouched, and so the file stays.
+TEST(Replacement, AFaultSignalSentFromOutsideRemovesTheFileAndOneOfItsOwnDoesNot) {
+  const Folder folder;
+  const std::string name = (folder.path / "sub" / "rezr.pas").string();
+  const struct {
+    const char* what;
+    int signal;
+    bool sent;
+  } cases[] = {{"abort", SIGABRT, false}, {"SIGABRT sent", SIGABRT, true}, {"SIGILL sent", SIGILL, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      if (os::CreateReplacement(name.c_str()).error != 0 || ::write(ready[1], "r", 1) != 1) std::_Exit(124);
+      if (!c.sent) std::abort();
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    if (c.sent) ::kill(child, c.signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    EXPECT_EQ(folder.Names(), c.sent ? "" : "<temporary> ");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path / "sub")) {
+      std::filesystem::remove(entry.path());
+    }
   }
 }
 

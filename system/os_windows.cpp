@@ -266,6 +266,26 @@ bool DeleteOnClose(HANDLE file, bool deleted) {
   return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
+// Another run that overlaps this one holds the file a moment: its check
+// looks at it, it is read, it is being replaced. Windows refuses meanwhile
+// to replace it (access denied, however it is shared) or to open it in a
+// way its holder does not share: what is refused so is tried again, for a
+// few hundred milliseconds at most, as git for Windows does. A file that a
+// program other than these holds for longer is refused all the same.
+// An open is refused so only by a sharing violation: access denied is the
+// file's own answer there.
+template <typename Attempt>
+DWORD RetriedWhileHeld(bool opening, Attempt attempt) {
+  constexpr DWORD kWaits[] = {1, 2, 4, 8, 16, 32, 64, 100, 100, 100};  // 427 ms in all
+  DWORD error = attempt();
+  for (const DWORD wait : kWaits) {
+    if (error != ERROR_SHARING_VIOLATION && (opening || error != ERROR_ACCESS_DENIED)) break;
+    ::Sleep(wait);
+    error = attempt();
+  }
+  return error;
+}
+
 // What the file at `name` allows: 0, or the error of an open for writing.
 // A reparse point (a symbolic link, a junction) is replaced, never followed.
 int CheckReplaceable(const wchar_t* name) {
@@ -277,14 +297,16 @@ int CheckReplaceable(const wchar_t* name) {
   }
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return 0;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ERROR_ACCESS_DENIED;
-  // Opened as the file would be written, yet not emptied.
+  // Opened as the file would be written, yet not emptied, shared in every
+  // way and closed at once, so that it holds up no other run.
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  const HANDLE file = ::CreateFileW(name, GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
-  }
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const DWORD error = RetriedWhileHeld(true, [&]() -> DWORD {
+    file = ::CreateFileW(name, GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return file == INVALID_HANDLE_VALUE ? static_cast<DWORD>(LastError()) : 0;
+  });
+  if (file == INVALID_HANDLE_VALUE) return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
   const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
   ::CloseHandle(file);
   return disk ? 0 : ERROR_ACCESS_DENIED;
@@ -313,6 +335,12 @@ Replacement* SlotOf(int fd) {
 }
 
 }  // namespace
+
+int CheckReplacement(const char* name) {
+  std::array<wchar_t, MAX_PATH> wide;
+  if (const int error = Widen(name, wide); error != 0) return error;
+  return CheckReplaceable(wide.data());
+}
 
 OpenResult CreateReplacement(const char* name) {
   Replacement* slot = nullptr;
@@ -361,9 +389,15 @@ int CommitReplacement(int fd) {
   if (slot == nullptr) return ERROR_INVALID_HANDLE;
   int error = ::FlushFileBuffers(slot->file) != 0 && DeleteOnClose(slot->file, false) ? 0 : LastError();
   if (::CloseHandle(slot->file) == 0 && error == 0) error = LastError();
-  if (error == 0 && ::MoveFileExW(slot->temporary.data(), slot->name.data(),
-                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    error = LastError();
+  // The name is looked at again, as it may have changed since it was created.
+  if (error == 0) error = CheckReplaceable(slot->name.data());
+  if (error == 0) {
+    error = static_cast<int>(RetriedWhileHeld(false, [&]() -> DWORD {
+      return ::MoveFileExW(slot->temporary.data(), slot->name.data(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
+                 ? 0
+                 : static_cast<DWORD>(LastError());
+    }));
   }
   // Gone already where the handle took it with it.
   if (error != 0) ::DeleteFileW(slot->temporary.data());

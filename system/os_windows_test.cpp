@@ -123,6 +123,60 @@ TEST_F(WindowsDescriptor, AReplacementTakesItsPlaceOnlyWhenCommitted) {
   EXPECT_EQ(fs::file_size(path), 3u);
 }
 
+// A target that another program holds open without delete sharing is not
+// replaced while it holds it: one that lets go within the bound (as an
+// overlapping run does) is replaced after all; one that holds it longer
+// is refused with access denied, its file kept and no temporary file left.
+TEST_F(WindowsDescriptor, AReplacementWaitsForAMomentaryHolderOnly) {
+  const std::string path = Path("rezr.pas");
+  for (const bool let_go : {true, false}) {
+    SCOPED_TRACE(let_go ? "let go after 50 ms" : "held throughout");
+    const os::OpenResult earlier = os::Open(path.c_str(), os::OpenMode::kReplace);
+    ASSERT_EQ(os::WriteAll(earlier.fd, "OLD", 3).error, 0);
+    ASSERT_EQ(os::Close(earlier.fd), 0);
+    const os::OpenResult file = os::CreateReplacement(path.c_str());
+    ASSERT_EQ(file.error, 0);
+    ASSERT_EQ(os::WriteAll(file.fd, "NEW", 3).error, 0);
+    static HANDLE held;
+    held = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    HANDLE closer = nullptr;
+    if (let_go) {
+      closer = ::CreateThread(
+          nullptr, 0,
+          [](void*) -> DWORD {
+            ::Sleep(50);
+            ::CloseHandle(held);
+            return 0;
+          },
+          nullptr, 0, nullptr);
+      ASSERT_NE(closer, nullptr);
+    }
+    const ULONGLONG start = ::GetTickCount64();
+    const int error = os::CommitReplacement(file.fd);
+    const ULONGLONG took = ::GetTickCount64() - start;
+    if (closer != nullptr) {
+      ::WaitForSingleObject(closer, INFINITE);
+      ::CloseHandle(closer);
+    } else {
+      ::CloseHandle(held);
+    }
+    if (let_go) {
+      EXPECT_EQ(error, 0);
+    } else {
+      EXPECT_EQ(OsErrorCode(error, IoDirection::kWrite), static_cast<int>(kAccessDenied)) << error;
+      EXPECT_GE(took, 300u);
+      EXPECT_LT(took, 3000u);
+    }
+    EXPECT_EQ(NamesIn(dir_), "rezr.pas ");
+    const os::OpenResult now = os::Open(path.c_str(), os::OpenMode::kRead);
+    char got[8] = {};
+    EXPECT_EQ(std::string(got, os::ReadSome(now.fd, got, sizeof got).bytes), let_go ? "NEW" : "OLD");
+    os::Close(now.fd);
+  }
+}
+
 // A folder or a read-only file at the final name is refused before anything
 // is written, and left as it was. (Under wine as root a read-only file may be
 // written all the same, and so may be replaced: that case is then left out.)

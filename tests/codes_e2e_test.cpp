@@ -226,6 +226,12 @@ std::vector<Case> Cases() {
       {"the report a folder", kBoth, LAB_B_PATH, {}, folder, {}, 5},
       {"a data file another program holds for itself", kWindows, LAB_B_PATH, {}, HeldBy("alone", "isx712.isx"), {}, 5},
       {"the report mapped by another program", kWindows, LAB_A_PATH, {}, HeldBy("map", "rezr.pas"), {}, 5},
+      // Held longer than the moment another run of ours holds a file.
+      {"the report another program holds for itself", kWindows, LAB_A_PATH, {}, HeldBy("alone", "rezr.pas"), {}, 5},
+      {"the report another program reads, sharing no delete", kWindows, LAB_A_PATH, {}, HeldBy("read", "rezr.pas"),
+       {}, 5},
+      {"a data file written that another program reads", kWindows, FILLGEN_PATH, {"10", "8"},
+       HeldBy("read", "isx108.isx"), {}, 5},
       {"standard input closed", kBoth, LAB_A_PATH, {}, as_prepared, {}, 9, input_closed},
       {"no memory to open a file with", kPosix, FILLGEN_PATH, {"10", "8"}, as_prepared, out_of_memory, 12},
       {"no memory to open a file with", kPosix, LAB_A_PATH, {}, as_prepared, out_of_memory, 12},

@@ -5,13 +5,17 @@
 // with its run-time error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <grp.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +26,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +79,15 @@ Folder FilesIn(const fs::path& dir) {
   return files;
 }
 Folder FilesIn(const TempDirectory& dir) { return FilesIn(dir.path()); }
+
+// The temporary files of the folder (a run's own, under ".lab48-").
+std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(".lab48-")) names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
 
 // The report of a normal run of `program` with kSurnames, made in a folder of its own.
 std::string NormalReport(const std::string& program) {
@@ -131,6 +148,54 @@ TEST(Faults, AClosedStandardDescriptorReachesNoFile) {
       EXPECT_TRUE(EndsWithRunError(r.output, c.code)) << r.output;
     }
     EXPECT_EQ(FilesIn(dir), expected);
+  }
+}
+
+// Twenty runs of lab_a answered at the same moment, and twenty of Fillgen
+// started at once, in one folder: every run ends normally, and the file
+// left behind is the whole file of one of them. On Windows too, where
+// replacing a file that another run holds a moment is refused for that
+// moment.
+TEST(Faults, TwentyOverlappingRunsAllSucceed) {
+  constexpr int kRuns = 20;
+  const TempDirectory dir;
+  std::set<std::string> whole;
+  for (int i = 0; i < kRuns; ++i) {
+    ASSERT_EQ(RunProgram(LAB_A_PATH, {}, dir.path(), RunOptions::Input("Petrov" + std::to_string(i) + "\r\n")).exit_status, 0);
+    whole.insert(ReadFile(dir / "rezr.pas"));
+  }
+  ASSERT_EQ(whole.size(), static_cast<std::size_t>(kRuns));
+  ASSERT_EQ(RunProgram(FILLGEN_PATH, {"6", "50"}, dir.path()).exit_status, 0);
+  const std::string data = ReadFile(dir / "isx650.isx");
+  const Folder alone = FilesIn(dir);
+  for (const bool fillgen : {false, true}) {
+    SCOPED_TRACE(fillgen ? "Fillgen 6 50" : "lab_a");
+    std::vector<std::unique_ptr<testing::RunningProgram>> runs;
+    for (int i = 0; i < kRuns; ++i) {
+      runs.push_back(std::make_unique<testing::RunningProgram>(
+          fillgen ? FILLGEN_PATH : LAB_A_PATH, fillgen ? std::vector<std::string>{"6", "50"} : std::vector<std::string>{},
+          dir.path(), testing::Console::kPipes));
+    }
+    if (!fillgen) {
+      for (const auto& run : runs) ASSERT_TRUE(run->WaitFor(testing::report::Prompt(), std::chrono::seconds(60)));
+      for (int i = 0; i < kRuns; ++i) runs[static_cast<std::size_t>(i)]->Send("Petrov" + std::to_string(i) + "\r\n");
+    }
+    int failed = 0;
+    for (const auto& run : runs) {
+      run->CloseInput();
+      const int status = run->Finish(std::chrono::seconds(60));
+      if (status != 0) {
+        ++failed;
+        ADD_FAILURE() << "ended with " << status << ": " << run->output();
+      }
+    }
+    EXPECT_EQ(failed, 0) << "of " << kRuns;
+    EXPECT_TRUE(whole.contains(ReadFile(dir / "rezr.pas")));
+    EXPECT_EQ(ReadFile(dir / "isx650.isx"), data);
+    // One run's whole file in each place, and nothing else.
+    Folder left = FilesIn(dir);
+    left["rezr.pas"] = alone.at("rezr.pas");
+    EXPECT_EQ(left, alone);
   }
 }
 
@@ -218,6 +283,37 @@ TEST(Faults, ARunEndedAtThePromptLeavesNoFile) {
         }
         EXPECT_EQ(FilesIn(dir), expected);
       }
+    }
+  }
+}
+
+// While one user's run waits at its prompt, another user writes a report of
+// his own there, which the first may not write: the waiting run then refuses
+// it with 5, as it would have at its start, and it is kept. So it is in a
+// folder with the sticky bit, where the other's file may not be replaced.
+TEST(Faults, AReportAnotherUserWritesWhileARunWaitsIsKept) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("wine runs only in a prefix of the user's own: no other user");
+  if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+  for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
+    for (const bool sticky : {false, true}) {
+      SCOPED_TRACE(std::string(program) + (sticky ? ", a folder with the sticky bit" : ", a folder all may write"));
+      const TempDirectory dir;
+      Prepare(dir);
+      fs::remove(dir / "rezr.pas");
+      // The data files lab_b opens for reading and writing, as any user may.
+      for (const auto& entry : fs::directory_iterator(dir.path())) fs::permissions(entry.path(), fs::perms::all);
+      if (sticky) fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+      testing::RunningProgram run(program, {}, dir.path(), testing::Console::kPipes, {}, RunOptions::Unprivileged());
+      ASSERT_TRUE(run.WaitFor(testing::report::Prompt()));
+      testing::WriteFile(dir / "rezr.pas", kEarlierReport);
+      fs::permissions(dir / "rezr.pas", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::others_read);
+      const Folder before = FilesIn(dir);
+      run.Send(kSurnames);
+      run.CloseInput();
+      EXPECT_EQ(run.Finish(), 5);
+      EXPECT_TRUE(EndsWithRunError(run.output(), 5)) << run.output();
+      EXPECT_EQ(FilesIn(dir), before);
     }
   }
 }
@@ -447,6 +543,40 @@ TEST(Faults, AFifoSocketOrDeviceIsRefusedAtOnce) {
   }
 }
 
+// A FIFO where a program writes or reads its files, or that a link there
+// leads to, is looked at and refused, never opened: a reader that holds it
+// open sees no writer come and go (poll gives no hang-up).
+TEST(Faults, AFifoIsRefusedWithoutBeingOpened) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("FIFOs are POSIX's");
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* name;
+    bool linked;
+  } uses[] = {
+      {FILLGEN_PATH, {"10", "8"}, "isx108.isx", false},
+      {LAB_A_PATH, {}, "rezr.pas", false},
+      {LAB_B_PATH, {}, "isx108.isx", false},
+      {LAB_B_PATH, {}, "isx108.isx", true},  // read through the link
+  };
+  for (const auto& u : uses) {
+    SCOPED_TRACE(std::string(u.program) + ", " + u.name + (u.linked ? " a link to a FIFO" : " a FIFO"));
+    const TempDirectory dir;
+    Prepare(dir);
+    fs::remove(dir / u.name);
+    const fs::path fifo = u.linked ? dir / "fifo" : dir / u.name;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    if (u.linked) fs::create_symlink("fifo", dir / u.name);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const ProgramResult r = RunProgram(u.program, u.arguments, dir.path(), RunOptions::Input(kSurnames));
+    EXPECT_EQ(r.exit_status, 5) << r.output;
+    pollfd watched{reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&watched, 1, 0), 0) << "the FIFO was opened: " << watched.revents;
+    ::close(reader);
+  }
+}
+
 // A file that may not be written, or that is a folder, is refused with access
 // denied before the prompt, as it always was: a writable folder is no
 // leave to replace a file its user may not write. The file stays as it was.
@@ -518,29 +648,353 @@ TEST(Faults, AFileThatMayNotBeWrittenIsRefusedWith5) {
   }
 }
 
-// The new file keeps the permission bits of the one it replaces, whatever the
-// umask; a file new to the folder has those of 0666 less the umask.
-TEST(Faults, AReplacedFileKeepsItsPermissionBits) {
-  LAB_SKIP_FOR_FOREIGN_PROGRAMS("permission bits and the umask are POSIX's");
+// An access ACL as the kernel keeps it (system.posix_acl_access): the owner
+// rw-, user `named` r--, the owning group r--, the mask r--, others nothing.
+std::string AclGivingReadTo(std::uint32_t named) {
+  std::string bytes;
+  const auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  put(2, 4);  // the format's version
   const struct {
-    const char* program;
+    std::uint32_t tag, permissions, id;
+  } entries[] = {{0x01, 6, ~0u}, {0x02, 4, named}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+  for (const auto& e : entries) {
+    put(e.tag, 2);
+    put(e.permissions, 2);
+    put(e.id, 4);
+  }
+  return bytes;
+}
+
+std::string AclOf(const fs::path& file) {
+  char bytes[512];
+  const ssize_t size = ::getxattr(file.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+  return size > 0 ? std::string(bytes, static_cast<std::size_t>(size)) : "";
+}
+
+// The new file keeps the permission bits, the group and the ACL of the
+// user's own file that it replaces, whatever the umask; a file new to the
+// folder, or one that another user planted there, lends nothing: the new one
+// has 0666 less the umask, and the user's group. At no moment is the
+// temporary file wider than the final one: a create (openat) with any other
+// permission bit fails.
+TEST(Faults, AReplacedFileKeepsItsBitsGroupAndAclOnlyFromTheUsersOwn) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("permission bits, owners, ACLs and the umask are POSIX's");
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other users and groups need root";
+  constexpr uid_t kOther = 65534;  // nobody, and its group
+  const struct {
+    const char* writer;
     std::vector<std::string> arguments;
     const char* name;
   } writers[] = {{FILLGEN_PATH, {"10", "8"}, "isx108.isx"}, {LAB_A_PATH, {}, "rezr.pas"}, {LAB_B_PATH, {}, "rezr.pas"}};
+  const struct {
+    const char* what;
+    int bits;  // of the earlier file; -1: none
+    uid_t owner = 0;
+    gid_t group = 0;
+    bool acl = false;
+    unsigned final_bits;
+    gid_t final_group = 0;
+  } cases[] = {
+      {"no earlier file", -1, 0, 0, false, 0640},
+      {"the user's own 0600", 0600, 0, 0, false, 0600},
+      {"the user's own 0640", 0640, 0, 0, false, 0640},
+      {"the user's own 0664", 0664, 0, 0, false, 0664},
+      {"the user's own 0606", 0606, 0, 0, false, 0606},
+      {"the user's own of another group", 0640, 0, kOther, false, 0640, kOther},
+      {"the user's own with an ACL", 0640, 0, kOther, true, 0640, kOther},
+      {"another user's 0666", 0666, kOther, kOther, false, 0640},
+      {"another user's 0600 with an ACL", 0600, kOther, kOther, true, 0640},
+  };
   for (const auto& w : writers) {
-    for (const int bits : {-1, 0600, 0640, 0664, 0606}) {
-      SCOPED_TRACE(std::string(w.program) + ", bits " + std::to_string(bits));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(w.writer) + ", " + c.what);
       const TempDirectory dir;
       Prepare(dir);
       fs::remove(dir / w.name);
-      if (bits >= 0) {
+      const std::string acl = AclGivingReadTo(kOther);
+      if (c.bits >= 0) {
         testing::WriteFile(dir / w.name, "an earlier file");
-        fs::permissions(dir / w.name, static_cast<fs::perms>(bits));
+        ASSERT_EQ(::chown((dir / w.name).c_str(), c.owner, c.group), 0);
+        fs::permissions(dir / w.name, static_cast<fs::perms>(c.bits));
+        if (c.acl) {
+          ASSERT_EQ(::setxattr((dir / w.name).c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+              << std::strerror(errno);
+        }
       }
+      // Given the earlier file's bits, or 0666 for the umask to narrow.
+      const unsigned allowed = c.bits >= 0 && c.owner == 0 ? c.final_bits : 0666;
       RunOptions options = RunOptions::Input(kSurnames);
-      options.in_child = [] { ::umask(027); };
-      ASSERT_EQ(RunProgram(w.program, w.arguments, dir.path(), options).exit_status, 0);
-      EXPECT_EQ(fs::status(dir / w.name).permissions(), static_cast<fs::perms>(bits >= 0 ? bits : 0640));
+      options.in_child = [allowed] {
+        ::umask(027);
+        testing::FailSystemCall(SYS_openat, EPERM, 3, 07777 & ~allowed);
+      };
+      const ProgramResult r = RunProgram(w.writer, w.arguments, dir.path(), options);
+      EXPECT_EQ(r.exit_status, 0) << r.output;
+      struct stat status {};
+      if (r.exit_status != 0 || ::stat((dir / w.name).c_str(), &status) != 0) continue;
+      EXPECT_EQ(status.st_mode & 07777, c.final_bits);
+      EXPECT_EQ(status.st_uid, 0u);
+      EXPECT_EQ(status.st_gid, c.final_group);
+      EXPECT_EQ(AclOf(dir / w.name), c.acl && c.owner == 0 ? acl : "");
+    }
+  }
+}
+
+// Another user who watches the folder (blocked in a read of inotify) and
+// opens each file the moment it appears, or is renamed into place, never
+// opens the new report of a run whose earlier report its user keeps to
+// himself: not the temporary file on its way, nor the file it becomes.
+TEST(Faults, AWatcherOfAnotherUserNeverOpensAPrivateReport) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("inotify and other users are POSIX's");
+  if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+  const TempDirectory dir;
+  Prepare(dir);
+  fs::permissions(dir / "rezr.pas", fs::perms::owner_read | fs::perms::owner_write);
+  int seen[2], ready[2];
+  ASSERT_EQ(::pipe(seen), 0);
+  ASSERT_EQ(::pipe(ready), 0);
+  // Several, as an attacker would start one for each processor.
+  constexpr int kWatchers = 8;
+  std::vector<pid_t> watchers;
+  for (int w = 0; w < kWatchers; ++w) {
+    const pid_t watcher = ::fork();
+    ASSERT_GE(watcher, 0);
+    if (watcher > 0) {
+      watchers.push_back(watcher);
+      continue;
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(125);
+    const int events = ::inotify_init1(IN_CLOEXEC);
+    if (events < 0 || ::inotify_add_watch(events, dir.path().c_str(), IN_CREATE | IN_MOVED_TO) < 0) std::_Exit(124);
+    if (::write(ready[1], "r", 1) != 1) std::_Exit(124);
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+      const ssize_t got = ::read(events, buffer, sizeof buffer);
+      if (got <= 0) std::_Exit(124);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->len == 0) continue;
+        // 'e' for each file seen, 'o' for each one opened.
+        const int fd = ::open((dir.path() / event->name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (::write(seen[1], fd >= 0 ? "o" : "e", 1) != 1) std::_Exit(124);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+  }
+  ::close(seen[1]);
+  ::close(ready[1]);
+  for (int w = 0; w < kWatchers; ++w) {
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  }
+  RunOptions options = RunOptions::Input(kSurnames);
+  options.in_child = [] { ::umask(022); };
+  constexpr int kRuns = 200;
+  int ended = 0;
+  for (int run = 0; run < kRuns; ++run) ended += RunProgram(LAB_A_PATH, {}, dir.path(), options).exit_status == 0;
+  ::usleep(200000);  // time for the watcher to take the last events
+  for (const pid_t watcher : watchers) {
+    ::kill(watcher, SIGKILL);
+    ::waitpid(watcher, nullptr, 0);
+  }
+  ::fcntl(seen[0], F_SETFL, O_NONBLOCK);
+  int files = 0, opened = 0;
+  for (char c; ::read(seen[0], &c, 1) == 1;) (c == 'o' ? opened : files)++;
+  ::close(seen[0]);
+  ::close(ready[0]);
+  EXPECT_EQ(ended, kRuns);
+  EXPECT_GE(files + opened, kWatchers * kRuns);  // the watchers saw the files come
+  EXPECT_EQ(opened, 0) << "opened in " << opened << " of " << files + opened << " files seen";
+  EXPECT_EQ(fs::status(dir / "rezr.pas").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// For RunOptions::in_child: the program is started under strace, with
+// `tracing` (its -e options), in place of the program itself.
+std::function<void()> UnderStrace(std::string program, std::vector<std::string> arguments,
+                                  std::vector<std::string> tracing) {
+  return [program, arguments, tracing] {
+    // Each call is traced (to nowhere): strace injects only into calls it traces.
+    std::vector<std::string> words = {"strace", "-f", "-qq", "-o", "/dev/null"};
+    for (const std::string& t : tracing) words.insert(words.end(), {"-e", t});
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execvp("strace", argv.data());
+    std::_Exit(127);
+  };
+}
+
+bool HaveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+const struct {
+  const char* program;
+  std::vector<std::string> arguments;
+  const char* name;
+} kWriters[] = {{FILLGEN_PATH, {"10", "8"}, "isx108.isx"}, {LAB_A_PATH, {}, "rezr.pas"}, {LAB_B_PATH, {}, "rezr.pas"}};
+
+// What takes the place of the name while the new file is written (held up
+// there by a slow disk: strace delays its sync) is looked at again before
+// the rename, and refused as it would have been at the start: a FIFO, a
+// device or a folder with 5, never opened. It is left as it was, and the
+// run leaves no file of its own.
+TEST(Faults, WhatAppearsWhileTheFileIsWrittenIsRefusedAsAtTheStart) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("FIFOs, devices and strace are POSIX's");
+  if (!HaveStrace()) GTEST_SKIP() << "no strace";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } appearing[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a device", [](const fs::path& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }},
+  };
+  for (const auto& w : kWriters) {
+    for (const auto& a : appearing) {
+      SCOPED_TRACE(std::string(w.program) + ", " + a.what);
+      if (std::string(a.what) == "a device" && ::geteuid() != 0) continue;
+      const TempDirectory dir;
+      Prepare(dir);
+      if (w.program == std::string(FILLGEN_PATH)) testing::WriteFile(dir / w.name, "an earlier file");
+      RunOptions options;
+      options.in_child = UnderStrace(w.program, w.arguments, {"inject=fsync,fdatasync:delay_enter=300000"});
+      testing::RunningProgram run(w.program, w.arguments, dir.path(), testing::Console::kPipes, {}, options);
+      run.Send(kSurnames);
+      for (int tries = 0; tries < 1000 && TemporaryFiles(dir.path()).empty(); ++tries) ::usleep(1000);
+      ASSERT_EQ(TemporaryFiles(dir.path()).size(), 1u);
+      fs::remove(dir / w.name);
+      a.make(dir / w.name);
+      Folder expected = FilesIn(dir);
+      expected.erase(TemporaryFiles(dir.path()).front());
+      EXPECT_EQ(run.Finish(), 5);
+      EXPECT_TRUE(EndsWithRunError(run.output(), 5)) << run.output();
+      EXPECT_EQ(FilesIn(dir), expected);
+    }
+  }
+}
+
+// A read lease that another program holds on the earlier file (as a file
+// server does) is neither broken nor a failure: the check opens nothing,
+// and a rename breaks no lease.
+TEST(Faults, ALeaseOnTheEarlierFileIsNotBroken) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("leases are Linux's");
+  const auto ignored = std::signal(SIGIO, SIG_IGN);  // what a lease break would send this test
+  for (const auto& w : kWriters) {
+    SCOPED_TRACE(w.program);
+    const TempDirectory dir;
+    Prepare(dir);
+    if (w.program == std::string(FILLGEN_PATH)) testing::WriteFile(dir / w.name, "an earlier file");
+    const int held = ::open((dir / w.name).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::fcntl(held, F_SETLEASE, F_RDLCK), 0) << std::strerror(errno);
+    const ProgramResult r = RunProgram(w.program, w.arguments, dir.path(), RunOptions::Input(kSurnames));
+    EXPECT_EQ(r.exit_status, 0) << r.output;
+    EXPECT_EQ(::fcntl(held, F_GETLEASE), F_RDLCK);
+    EXPECT_NE(ReadFile(dir / w.name), w.program == std::string(FILLGEN_PATH) ? "an earlier file" : kEarlierReport);
+    ::close(held);
+  }
+  std::signal(SIGIO, ignored);
+}
+
+// A system call that a signal interrupts (EINTR: a FUSE or NFS file system
+// gives it) is made again: injected into every other call of each kind a
+// run makes, it changes nothing of what the run writes. Left out are the
+// calls the kernel never interrupts, and those strace cannot fail harmlessly
+// (exec, exit, the return from a handler).
+TEST(Faults, AnInterruptedSystemCallIsMadeAgain) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("strace is POSIX's");
+#if !defined(LAB_PROGRAMS_LOAD_NOTHING)
+  GTEST_SKIP() << "the dynamic loader of a program that loads shared libraries makes no call again";
+#endif
+  if (!HaveStrace()) GTEST_SKIP() << "no strace";
+  for (const auto& w : kWriters) {
+    for (const char* when : {"1+2", "2+2"}) {
+      SCOPED_TRACE(std::string(w.program) + ", calls " + when);
+      const TempDirectory alone, dir;
+      Prepare(alone);
+      Prepare(dir);
+      const ProgramResult normal = RunProgram(w.program, w.arguments, alone.path(), RunOptions::Input(kSurnames));
+      ASSERT_EQ(normal.exit_status, 0);
+      RunOptions options = RunOptions::Input(kSurnames);
+      options.in_child = UnderStrace(
+          w.program, w.arguments,
+          {std::string("inject=!execve,exit,exit_group,rt_sigreturn,rt_sigaction,rt_sigprocmask,brk,mmap,munmap,"
+                       "mprotect,arch_prctl,set_tid_address,set_robust_list,rseq,prlimit64,getpid,gettid,geteuid,"
+                       "tgkill:error=EINTR:when=") +
+           when});
+      const ProgramResult r = RunProgram(w.program, w.arguments, dir.path(), options);
+      EXPECT_EQ(r.exit_status, 0) << r.output;
+      EXPECT_EQ(r.output, normal.output);
+      EXPECT_EQ(FilesIn(dir), FilesIn(alone));
+    }
+  }
+}
+
+// Every signal whose default ends a program, but SIGKILL (nothing runs after
+// it) and SIGXFSZ (which the programs ignore, a write beyond the limit
+// failing instead); the two real-time signals the C library keeps for itself
+// are no signal a program can take.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals;
+  for (int s = 1; s <= SIGRTMAX; ++s) {
+    if (s == SIGKILL || s == SIGSTOP || s == SIGCHLD || s == SIGCONT || s == SIGTSTP || s == SIGTTIN ||
+        s == SIGTTOU || s == SIGURG || s == SIGWINCH || s == SIGXFSZ || (s > SIGSYS && s < SIGRTMIN)) {
+      continue;
+    }
+    signals.push_back(s);
+  }
+  return signals;
+}
+
+// Any signal that ends a program, sent at its prompt or while it writes its
+// report (held by a screen that takes no more), ends it by that signal and
+// leaves the earlier report whole and no temporary file; a signal that a
+// fault raises is no exception when another process sends it.
+TEST(Faults, EverySignalThatEndsTheProgramLeavesNoTemporaryFile) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("signals are POSIX's");
+  const std::string prompt = testing::report::Prompt();
+  // A sanitized program leaves these signals to the program, as a program built
+  // without the address sanitizer has them.
+  const char* const asan = std::getenv("ASAN_OPTIONS");
+  const std::string sanitizer = std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+  for (const bool writing : {false, true}) {
+    for (const char* program : {LAB_A_PATH, LAB_B_PATH}) {
+      // lab_a shows nothing after its prompt: only lab_b can be held while writing.
+      if (writing && program != std::string(LAB_B_PATH)) continue;
+      for (const int signal : EndingSignals()) {
+        SCOPED_TRACE(std::string(program) + (writing ? " while writing, " : " at the prompt, ") + strsignal(signal));
+        const TempDirectory dir;
+        Prepare(dir);
+        const Folder before = FilesIn(dir);
+        RunOptions options;
+        options.in_child = [writing, &prompt] {
+          const rlimit no_core{0, 0};
+          ::setrlimit(RLIMIT_CORE, &no_core);
+          if (!writing) return;
+          // Room for the prompt and a little more, not for the header.
+          if (::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 4096) != 4096) std::_Exit(124);
+          const std::string filler(4096 - prompt.size() - 16, 'x');
+          if (::write(STDOUT_FILENO, filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
+            std::_Exit(124);
+          }
+        };
+        testing::RunningProgram run(program, {}, dir.path(), testing::Console::kPipes, {sanitizer}, options);
+        ASSERT_TRUE(WaitsForItsKeyboard(run.pid()));
+        EXPECT_TRUE(TemporaryFiles(dir.path()).empty());
+        if (writing) {
+          run.Send(kSurnames);
+          ASSERT_TRUE(testing::WaitsInSystemCall(run.pid(), {SYS_write, SYS_writev}, 1));
+          ASSERT_EQ(TemporaryFiles(dir.path()).size(), 1u);
+        }
+        run.Signal(signal);
+        EXPECT_EQ(run.Finish(), 128 + signal);
+        EXPECT_EQ(FilesIn(dir), before);
+      }
     }
   }
 }

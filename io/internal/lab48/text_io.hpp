@@ -58,6 +58,10 @@ class TextOutput {
   // signal, leaves it so. Runs that overlap never mix their texts: the last
   // to close leaves its own. The failures of an open for writing come here.
   static TextOutput Create(const char* name, SourcePlace where = SourcePlace::Here());
+  // Ends the program with the error Create would end it with, without
+  // creating or opening anything: so a program that asks first may find the
+  // file refused before it asks, and create it only once it has its answer.
+  static void CheckCreatable(const char* name, SourcePlace where = SourcePlace::Here());
 
   TextOutput(TextOutput&& other) noexcept : fd_(other.fd_), owned_(other.owned_), coding_(other.coding_) {
     other.owned_ = false;

@@ -49,7 +49,8 @@ struct IoResult {
 enum class OpenMode {
   kRead,       // an existing file, for reading
   kReadWrite,  // an existing file, for reading and writing; one that is not a
-               // regular file (a FIFO, a device, a socket) is refused at once (EACCES)
+               // regular file (a FIFO, a device, a socket) is refused (EACCES),
+               // never opened
   kWrite,      // for writing: created when missing, an existing file kept as it is
   kReplace,    // for writing: created when missing, an existing file emptied
 };
@@ -74,24 +75,46 @@ int Close(int fd);
 // or the new one, never a part of either, and the last to finish wins. No
 // lock is taken, nor needed.
 //
-// CreateReplacement fails where an open for writing would: an existing file
-// at `name` that may not be written, or that is a folder, is refused
-// (EACCES, EISDIR) and left as it was, neither followed nor emptied; a FIFO,
-// a device or a socket is refused at once (EACCES) and never opened; a
-// symbolic link at `name` is a file to be replaced, and what it points to is
-// never touched. The temporary file is created exclusively, under a name no
-// other run takes, with the permission bits of the file it will replace, or
-// 0666 less the umask. At most kMaxReplacements are written at once (EMFILE).
+// CheckReplacement tells, without creating or opening anything, whether
+// CreateReplacement would be refused: it fails where an open for writing
+// would. The folder must be one the user may write; an existing file at
+// `name` that may not be written, or that is a folder, is refused (EACCES,
+// EISDIR) and left as it was, neither followed nor emptied; a FIFO, a device
+// or a socket is refused (EACCES) and never opened; in a folder with the
+// sticky bit another user's file is refused (EACCES); a symbolic link at
+// `name` is a file to be replaced, and what it points to is never touched.
 //
-// CommitReplacement writes it out to the disk, closes it and puts it in
-// place; DiscardReplacement closes and removes it. Either releases the
-// descriptor, and a failure of either leaves `name` as it was, with no
-// temporary file. DiscardReplacements removes every temporary file still
-// being written, and is safe in a signal handler: the run-time error report
-// calls it, and so does a signal that ends the program (a hang-up, Ctrl-C,
-// a termination request, a broken pipe; one the process ignores stays
-// ignored), so that a run ended early leaves no file of its own.
+// CreateReplacement checks so too, then creates the temporary file
+// exclusively, under a name no other run takes. On POSIX an earlier regular
+// file of the user's own lends it its permission bits, its group (where the
+// user may give that group) and its ACL (system.posix_acl_access); it is
+// created with those bits less the group's, which come once the group is
+// set, and the umask only narrows it. Any other earlier file lends nothing:
+// the new one has 0666 less the umask. So the temporary file is at no moment
+// open to anyone the final file is not open to. At most kMaxReplacements are
+// written at once (EMFILE).
+//
+// CommitReplacement writes it out to the disk, closes it, checks the name
+// again as above and puts it in place. Windows refuses to replace a file that
+// another program has open without delete sharing, or to open one in a way
+// its holder does not share: there the check and the move are tried again for
+// at most 427 ms, long enough for an overlapping run of ours to let go, and
+// a holder that keeps the file longer gets its refusal (access denied, a
+// sharing violation). DiscardReplacement closes and removes it. Either
+// releases the descriptor, and a failure of either leaves `name` as it was,
+// with no temporary file.
+//
+// DiscardReplacements removes every temporary file still being written, and
+// is safe in a signal handler: the run-time error report calls it, and on
+// POSIX so does every signal whose default ends the program, but SIGKILL,
+// which nothing can catch. A signal the process ignores or handles itself
+// stays so; a fault signal (SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGABRT,
+// SIGSYS, SIGFPE) that the program raised itself keeps its default action
+// untouched, while one that another process sends removes the files first.
+// The program still ends by the signal, and a run ended early leaves no file
+// of its own.
 inline constexpr int kMaxReplacements = 4;
+int CheckReplacement(const char* name);
 OpenResult CreateReplacement(const char* name);
 int CommitReplacement(int fd);
 void DiscardReplacement(int fd);
