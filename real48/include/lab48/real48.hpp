@@ -28,6 +28,12 @@
 #include <lab48/detail/real48_rounding.hpp>
 #include <lab48/run_time.hpp>
 
+// Precise double arithmetic here whatever the file's flags (see the contract).
+#if defined(__clang__)
+#pragma float_control(precise, on, push)
+#pragma clang fp contract(off)
+#endif
+
 namespace lab {
 
 namespace real48_detail {
@@ -302,5 +308,9 @@ consteval Real48 operator""_r48() {
 inline constexpr Real48 Pi = 3.14159265358979323846_r48;
 
 }  // namespace lab
+
+#if defined(__clang__)
+#pragma float_control(pop)
+#endif
 
 #include <lab48/extended.hpp>  // Extended, which FromExtended takes

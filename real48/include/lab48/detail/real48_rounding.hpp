@@ -15,6 +15,12 @@
 
 #include <lab48/detail/real48_contract.hpp>
 
+// Precise double arithmetic here whatever the file's flags (see the contract).
+#if defined(__clang__)
+#pragma float_control(precise, on, push)
+#pragma clang fp contract(off)
+#endif
+
 namespace lab {
 
 class Real48;
@@ -212,3 +218,7 @@ enum class Function { kSin, kCos, kLn, kExp, kArcTan };
 }  // namespace real48_detail
 
 }  // namespace lab
+
+#if defined(__clang__)
+#pragma float_control(pop)
+#endif
