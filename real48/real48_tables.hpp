@@ -11,7 +11,8 @@ struct DoublePair {
   double hi, lo;
 };
 
-// exp: x = n ln2/64 + r; n has at most 14 bits, so n * kExpC1 (40 bits) is exact.
+// exp: x = n ln2/64 + r; n has at most 14 bits and kExpC1 39 (ln2/64 to 40 bits,
+// the last of them 0), so n * kExpC1 is exact.
 inline constexpr double kExpInvC = 0x1.71547652b82fep+6;  // 64 / ln 2
 inline constexpr double kExpC1 = 0x1.62e42fefa4000p-7;
 inline constexpr double kExpC2 = -0x1.8432a1b0e2634p-49;

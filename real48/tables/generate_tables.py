@@ -86,7 +86,11 @@ print()
 # --- exp: 2^(j/64), ln 2 / 64 in two parts -------------------------------------
 c = ln2 / 64
 c1 = bits(c, 40)
-print("// exp: x = n ln2/64 + r; n has at most 14 bits, so n * kExpC1 (40 bits) is exact.")
+# Rounded to 40 bits, ln2/64 ends in a zero: 39 significant bits, which the
+# product with n (14 bits) needs to be exact.
+assert (mpf(c1) * mpf(2) ** (38 - int(mpmath.floor(mpmath.log(mpf(c1), 2))))) % 1 == 0
+print("// exp: x = n ln2/64 + r; n has at most 14 bits and kExpC1 39 (ln2/64 to 40 bits,")
+print("// the last of them 0), so n * kExpC1 is exact.")
 print(f"inline constexpr double kExpInvC = {hexfloat(1 / c)};  // 64 / ln 2")
 print(f"inline constexpr double kExpC1 = {hexfloat(c1)};")
 print(f"inline constexpr double kExpC2 = {hexfloat(c - mpf(c1))};")
