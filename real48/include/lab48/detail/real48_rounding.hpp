@@ -212,7 +212,7 @@ inline double RoundedProduct(double x, double y) { return Rounded<Operation::kPr
 inline double RoundedQuotient(double x, double y) { return Rounded<Operation::kQuotient>(x, y); }  // y != 0
 double RoundedSqrt(double x);  // x > 0
 
-// The standard functions, evaluated in the library (real48_functions.cpp).
+// The standard functions, evaluated in the library (one file each).
 enum class Function { kSin, kCos, kLn, kExp, kArcTan };
 
 }  // namespace real48_detail
