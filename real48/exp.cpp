@@ -15,16 +15,21 @@ namespace lab::real48_detail {
 // exp x = 2^(n/64) e^r, 2^(j/64) = hi + lo to 2^-106, e^r - 1 = p(r) with the
 // Taylor polynomial to r^5: remainder below 1.01 r^6/720 < 2^-54.4 relatively,
 // 0.38 units; its evaluation errs by about d r^2/2 < 2^-68.
-// y = hi + (lo + hi p) 2^(n>>6): the inner sum errs below 2^-60 relatively, the
-// last addition by half a unit, the reduction by 2^-60.4: in all below 1 unit.
+// y = (hi + (lo + hi p)) 2^(n>>6): the inner sum errs below 2^-60 relatively,
+// the last addition by half a unit, the reduction by 2^-60.4: in all below 1
+// unit. The scaling is applied to hi and lo first, while the polynomial is
+// evaluated: n >> 6 >= -129, and every value is far above double's smallest
+// normal one and below 2^129, so each operation's result is the same one
+// scaled, bit for bit.
 [[gnu::always_inline]] inline double ExpCore(double x) {  // |x| <= 89
   const double nd = NearestInteger(x * t::kExpInvC);
   const auto n = static_cast<std::int64_t>(nd);
   const double r = (x - nd * t::kExpC1) - nd * t::kExpC2;
   const double p = r + r * r * Polynomial(t::kExpSeries, r);
   const t::DoublePair& c = t::kExp2[n & 63];
-  const double y = c.hi + (c.lo + c.hi * p);
-  return y * Pow2(static_cast<int>(n >> 6));  // n >> 6 >= -129: exact
+  const double scale = Pow2(static_cast<int>(n >> 6));
+  const double hi = c.hi * scale, lo = c.lo * scale;
+  return hi + (lo + hi * p);
 }
 
 // --- The double-double stage ------------------------------------------------------

@@ -250,13 +250,15 @@ template <Function F>
 
 [[gnu::always_inline]] inline Real48 Sqrt(Real48 x, SourcePlace where) {
   const double v = real48_detail::Access::Value(x);
-  if (v > 0) [[likely]] {
-    // sqrt is correctly rounded by IEEE 754. No square root of a Real48 is an
-    // exact half-way case, and none is near the range's ends.
-    const double s = std::sqrt(v);
-    if (real48_detail::IsQuick(s)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(s));
+  // sqrt is correctly rounded by IEEE 754. No square root of a Real48 is an
+  // exact half-way case, and none is near the range's ends.
+  double s = std::sqrt(v);
+  // The cold side's result is a Real48 value already, which RoundAway keeps:
+  // both paths meet before it, so that the root stays in its register.
+  if (!(v > 0 && real48_detail::IsQuick(s))) [[unlikely]] {
+    s = real48_detail::Access::Value(real48_detail::SlowSqrt(v, where.file, where.line));
   }
-  return real48_detail::SlowSqrt(v, where.file, where.line);
+  return real48_detail::Access::Make(real48_detail::RoundAway(s));
 }
 
 [[gnu::always_inline]] inline Real48 Sin(Real48 x) {
