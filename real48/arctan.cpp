@@ -150,6 +150,8 @@ struct Stages<Function::kArcTan> {
   }
   static Big Last(double x) { return BigArcTan(x); }
   static constexpr int kLastPrecision = 150;
+  // |arctan x| from 2^-20.1 to pi/2.
+  static constexpr bool kInsideRange = true;
 };
 
 template double Evaluate<Function::kArcTan>(double);

@@ -96,6 +96,8 @@ struct Stages<Function::kExp> {
   }
   static Big Last(double x) { return BigExp(BigFromDouble(x)); }
   static constexpr int kLastPrecision = 150;
+  // Results from 2^-129 to 2^129: the range test is needed.
+  static constexpr bool kInsideRange = false;
 };
 
 template double Evaluate<Function::kExp>(double);

@@ -120,7 +120,10 @@ Pair HornerPairs(const t::DoublePair (&c)[N], Pair z) {
 //   static Pair Second(double x, double& bound)  the double-double stage, v and
 //       the bound on |v - f(x)|;
 //   static Big Last(double x)  the last stage's value;
-//   static constexpr int kLastPrecision  its relative precision in bits.
+//   static constexpr int kLastPrecision  its relative precision in bits;
+//   static constexpr bool kInsideRange  whether every core result lies inside
+//       the range that InsideRange tests, so that the quick test needs only the
+//       dropped bits.
 // Each file holds the error analysis of its stages beside them.
 template <Function F>
 struct Stages;
@@ -155,13 +158,24 @@ template <Function F>
   return LastRounding(Stages<F>::Last(x), Stages<F>::kLastPrecision, decided);
 }
 
+// The quick test on a core result; IsQuick's range test is left out where it
+// always holds.
+template <Function F>
+[[gnu::always_inline]] inline bool CoreIsQuick(double y) {
+  if constexpr (Stages<F>::kInsideRange) {
+    return (Bits(y) & kDroppedMask) - (kHalf - kCoreUlps) > 2 * kCoreUlps;
+  } else {
+    return IsQuick<kCoreUlps>(y);
+  }
+}
+
 template <Function F>
 double Evaluate(double x) {
   double y = 0;
   if (Stages<F>::Trivial(x, y)) return y;
   bool declined = false;
   y = Stages<F>::Core(x, declined);
-  if (!declined && IsQuick<kCoreUlps>(y)) [[likely]] return RoundAway(y);
+  if (!declined && CoreIsQuick<F>(y)) [[likely]] return RoundAway(y);
   return Refine<F>(x);
 }
 
@@ -175,7 +189,7 @@ CoreResult StageSeam<F>::Core(double x) {
 template <Function F>
 bool StageSeam<F>::CoreDecides(double x) {
   const CoreResult r = Core(x);
-  return !r.declined && IsQuick<kCoreUlps>(r.value);
+  return !r.declined && CoreIsQuick<F>(r.value);
 }
 
 template <Function F>

@@ -22,13 +22,15 @@ namespace {
 // below 1.1 units.
 constexpr double kNearOne = 0x1p-6;
 
-[[gnu::always_inline]] inline double LnCore(double x) {  // x > 0, x != 1
-  const double r0 = x - 1;
-  if (Magnitude(r0) < kNearOne) {
-    const double r = r0;
+[[gnu::always_inline]] inline double LnCore(double x) {  // x > 0; exactly 0 at x = 1
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  // |x - 1| < kNearOne, tested on the bits: 1 - 2^-6 < x < 1 + 2^-6.
+  constexpr std::uint64_t kBelow = std::bit_cast<std::uint64_t>(1 - kNearOne);
+  constexpr std::uint64_t kAbove = std::bit_cast<std::uint64_t>(1 + kNearOne);
+  if (bits - (kBelow + 1) < kAbove - kBelow - 1) {
+    const double r = x - 1;
     return r + r * r * Polynomial(t::kLnSeriesNearOne, r);
   }
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   const int e = static_cast<int>(bits >> 52) - 1023;
   const double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52));
   const auto i = static_cast<std::size_t>((bits >> 45) & 127);
@@ -123,15 +125,15 @@ Big BigLn(double x) {
 
 template <>
 struct Stages<Function::kLn> {
-  static bool Trivial(double x, double& y) {
-    if (x != 1) return false;
-    y = 0;
-    return true;
-  }
+  // None: at x = 1 the core gives r = 0 and exactly 0, which the quick test
+  // takes (its dropped bits are 0) and RoundAway keeps.
+  static bool Trivial(double, double&) { return false; }
   [[gnu::always_inline]] static double Core(double x, bool&) { return LnCore(x); }
   static Pair Second(double x, double& bound) { return LnPair(x, bound); }
   static Big Last(double x) { return BigLn(x); }
   static constexpr int kLastPrecision = 120;
+  // |ln x| from 2^-41 to 89, or 0 at x = 1.
+  static constexpr bool kInsideRange = true;
 };
 
 template double Evaluate<Function::kLn>(double);

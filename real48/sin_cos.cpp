@@ -174,6 +174,10 @@ struct SinCosStages {
   }
   static Big Last(double x) { return BigSinCos(x, kShift); }
   static constexpr int kLastPrecision = 150;
+  // Below 1 + 2^-52, and from 2^-45.3 up: below 2^20 the core gives way where
+  // |r| < 2^-40, and from 2^20 on no Real48 comes nearer a multiple of pi/2
+  // than 2^-45.24.
+  static constexpr bool kInsideRange = true;
 };
 
 }  // namespace
