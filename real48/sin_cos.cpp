@@ -30,6 +30,16 @@ struct Reduction {
   int quadrant;
 };
 
+// From 2^20 on, out of line: its result in memory would otherwise be where the
+// other paths' results meet too, and a store and a load on their chain.
+[[gnu::noinline]] Reduction ReduceExactly(double a) {
+  const Reduced reduced = ReduceQuadrant(a);
+  const Big r = BigMul(reduced.fraction, BigFromLimbs(t::kBigPiOver2, t::kBigPiOver2Exponent));
+  Reduction out{0, 0, reduced.quadrant};
+  BigToPair(r, out.hi, out.lo);
+  return out;
+}
+
 // The reduction of a = |x| >= 2^-20; quadrant -1 where the core must give way.
 [[gnu::always_inline]] inline Reduction ReduceCore(double a) {
   if (a < kPiOver4) return {a, 0, 0};
@@ -47,11 +57,7 @@ struct Reduction {
     if (Magnitude(hi) < 0x1p-40) return {0, 0, -1};
     return {hi, lo, static_cast<int>(static_cast<std::int64_t>(kd) & 3)};
   }
-  const Reduced reduced = ReduceQuadrant(a);
-  const Big r = BigMul(reduced.fraction, BigFromLimbs(t::kBigPiOver2, t::kBigPiOver2Exponent));
-  Reduction out{0, 0, reduced.quadrant};
-  BigToPair(r, out.hi, out.lo);
-  return out;
+  return ReduceExactly(a);
 }
 
 // --- The double core ---------------------------------------------------------------
@@ -78,6 +84,23 @@ struct Reduction {
   return w + (((1 - w) - h) + (z * z * c - rh * rl));
 }
 
+// y with its sign flipped where `sign` has the sign bit, in the floating-point
+// register: the compiler would otherwise flip it in a general register and move
+// the result there and back on the chain.
+[[gnu::always_inline]] inline double FlipSign(double y, std::uint64_t sign) {
+#if defined(__SSE2__) && defined(__GNUC__)
+  const double flip = std::bit_cast<double>(sign);
+#if defined(__AVX__)
+  asm("vxorpd %[f], %[y], %[y]" : [y] "+x"(y) : [f] "x"(flip));
+#else
+  asm("xorpd %[f], %[y]" : [y] "+x"(y) : [f] "x"(flip));
+#endif
+  return y;
+#else
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) ^ sign);
+#endif
+}
+
 // sin of |x| when quadrant_shift is 0, cos when 1; the sign of sine is x's.
 [[gnu::always_inline]] inline double SinCosCore(double x, int quadrant_shift, bool& declined) {
   const Reduction r = ReduceCore(Magnitude(x));
@@ -91,7 +114,7 @@ struct Reduction {
   // random, and a branch on them would be mispredicted every other call.
   std::uint64_t sign = (q & 2) << 62;
   if (quadrant_shift == 0) sign ^= std::bit_cast<std::uint64_t>(x) & kSignBit;
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) ^ sign);
+  return FlipSign(y, sign);
 }
 
 // --- The double-double stage ------------------------------------------------------
