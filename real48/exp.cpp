@@ -12,24 +12,26 @@ namespace lab::real48_detail {
 // within a factor 2). r = that - n kExpC2 has |r| <= ln2/128 + 2^-40 < 2^-7.5,
 // and an error below 2^-53 |r| + 2^-86 (the rounding of n kExpC2, below 2^-34,
 // and kExpC2's own error times n).
-// exp x = 2^(n/64) e^r, 2^(j/64) = hi + lo to 2^-106, e^r - 1 = p(r) with the
-// Taylor polynomial to r^5: remainder below 1.01 r^6/720 < 2^-54.4 relatively,
-// 0.38 units; its evaluation errs by about d r^2/2 < 2^-68.
-// y = (hi + (lo + hi p)) 2^(n>>6): the inner sum errs below 2^-60 relatively,
-// the last addition by half a unit, the reduction by 2^-60.4: in all below 1
-// unit. The scaling is applied to hi and lo first, while the polynomial is
-// evaluated: n >> 6 >= -129, and every value is far above double's smallest
-// normal one and below 2^129, so each operation's result is the same one
-// scaled, bit for bit.
+// exp x = 2^(n/64) e^r, 2^(j/64) = hi + lo to 2^-106, e^r - 1 = r + r^2 P(r)
+// with the Taylor polynomial to r^5: remainder below 1.01 r^6/720 < 2^-54.4
+// relatively, 0.38 units.
+// y = hi + (lo + (hi r + (hi r^2) P(r))), in this order so that the products
+// with hi wait for r alone, not for the series: |hi r| < 2^-7.5 hi, and its
+// rounding, that of the sum with the series' term (below 2^-7.4 hi) and that
+// of the sum with lo err below 2^-60.4 hi each; the series' term, below 2^-15
+// hi, errs by a few 2^-68 hi. With the reduction's 2^-60.4 and the last
+// addition's half a unit: below 1 unit. The scaling by 2^(n>>6) is applied to
+// hi and lo first, while the series is evaluated: n >> 6 >= -129, and every
+// value is far above double's smallest normal one and below 2^129, so each
+// operation's result is the same one scaled, bit for bit.
 [[gnu::always_inline]] inline double ExpCore(double x) {  // |x| <= 89
   const double nd = NearestInteger(x * t::kExpInvC);
   const auto n = static_cast<std::int64_t>(nd);
   const double r = (x - nd * t::kExpC1) - nd * t::kExpC2;
-  const double p = r + r * r * Polynomial(t::kExpSeries, r);
   const t::DoublePair& c = t::kExp2[n & 63];
   const double scale = Pow2(static_cast<int>(n >> 6));
   const double hi = c.hi * scale, lo = c.lo * scale;
-  return hi + (lo + hi * p);
+  return hi + (lo + (hi * r + (hi * (r * r)) * Polynomial(t::kExpSeries, r)));
 }
 
 // --- The double-double stage ------------------------------------------------------
