@@ -188,9 +188,11 @@ inline Real48 Pack(double rounded, const SourcePlace& where) {
                 real48_detail::Rounded<Operation::kProduct>(a.value_, b.value.value_, b.where.file, b.where.line));
 }
 
+// A zero divisor needs no test of its own: the quotient is then infinite or not
+// a number, which the common path's range test sends to the cold side, and the
+// cold side reports the division by zero.
 [[gnu::always_inline]] inline Real48 operator/(Real48 a, Real48Operand b) {
   using real48_detail::Operation;
-  if (b.value.value_ == 0) [[unlikely]] RunError(RunErrorCode::kDivisionByZero, b.where);
   return Real48(real48_detail::Raw{},
                 real48_detail::Rounded<Operation::kQuotient>(a.value_, b.value.value_, b.where.file, b.where.line));
 }

@@ -171,8 +171,8 @@ template <std::uint64_t margin = 0>
 }
 
 // The cold side: the rounded result with the remainder's sign (kOverflow above
-// the range), and the same that stops the program on overflow, at the place
-// given.
+// the range), and the same that stops the program on overflow, or on a zero
+// divisor, at the place given.
 [[gnu::cold]] double SlowSum(double x, double y);
 [[gnu::cold]] double SlowProduct(double x, double y);
 [[gnu::cold]] double SlowQuotient(double x, double y);
