@@ -17,16 +17,16 @@
 //    interval test on its bits.
 //
 // None of the five functions has an exact half-way result at a Real48 argument
-// other than the trivial ones each file handles first (their values are
-// transcendental), so the last stage only has to see far enough past the 40th
+// (their values are transcendental but for ln 1 = 0, cos 0 = 1 and the like,
+// which are exact), so the last stage only has to see far enough past the 40th
 // bit. How far: for N arguments in a binade, the true values fall, as far as
 // anyone knows, like random numbers about the 40-bit boundaries, so the nearest
 // one comes within about 2^-40 / N of a boundary, relatively. Over all 2^47
 // Real48 arguments the hardest case is then expected near 2^-88; the hardest
-// found by search lies 2^-45.64 units (2^-85.6 relatively) from one. The chance
-// that any Real48 argument is left undecided by the last stage is about 2^47 *
-// 2^-(120 - 41) = 2^-32; such a call is still given the rounding of the stage's
-// own value, never anything else.
+// found by search, a sine, lies 2^-45.64 units of the 40th bit from one. The
+// chance that any Real48 argument is left undecided by the last stage is about
+// 2^47 * 2^-(120 - 41) = 2^-32; such a call is still given the rounding of the
+// stage's own value, never anything else.
 //
 // Units: an error of e units means |y - f(x)| <= e ulp(y), ulp(y) = 2^(k - 52)
 // for 2^k <= |y| < 2^(k+1). A relative error of at most 2^-51 is at most 4 units.
