@@ -12,14 +12,14 @@ namespace {
 // with q the Taylor series to r^10: remainder below |r|^11/11 < 2^-60 |r|. The
 // terms after r err by about 2^-52 r^2/2 < 2^-59 |r|, the last addition by half
 // a unit: below 0.6 units, as |ln x| >= |r| (1 - 2^-7).
-// Elsewhere x = 2^e m, m in [1, 2), its cell i = the top 7 fraction bits, and
-// 1/c of 13 bits: m/c (40 + 13 bits) is exact, r = m/c - 1 too (Sterbenz), |r| <
-// 2^-8 + 2^-13 < 2^-7.9. ln x = e ln2 + ln c + ln(1 + r): ln2 and ln c are held
-// as multiples of 2^-44 plus a rest, so e ln2_hi + lnc_hi (|e| <= 128) is exact;
-// ln(1 + r) by its Taylor series to r^7, remainder below r^8/8 < 2^-66. The
-// small part errs by below 2^-60 absolutely (its own rounding and that of r +
-// r^2 q), the last addition by half a unit; as |ln x| >= 2^-6.03 here, in all
-// below 1.1 units.
+// Elsewhere x = 2^e m, m in [1, 2), its cell i = the top 8 fraction bits, and
+// 1/c of 13 bits (within 2^-13 of the cell's centre's, relatively): m/c (40 +
+// 13 bits) is exact, r = m/c - 1 too (Sterbenz), |r| < 2^-9 + 2^-13 < 2^-8.9.
+// ln x = e ln2 + ln c + ln(1 + r): ln2 and ln c are held as multiples of 2^-44
+// plus a rest, so e ln2_hi + lnc_hi (|e| <= 129) is exact; ln(1 + r) by its
+// Taylor series to r^6, remainder below |r|^7/7 < 2^-65. The small part errs by
+// below 2^-60 absolutely (its own rounding and that of r + r^2 q), the last
+// addition by half a unit; as |ln x| >= 2^-6.03 here, in all below 1.1 units.
 constexpr double kNearOne = 0x1p-6;
 
 [[gnu::always_inline]] inline double LnCore(double x) {  // x > 0; exactly 0 at x = 1
@@ -27,13 +27,13 @@ constexpr double kNearOne = 0x1p-6;
   // |x - 1| < kNearOne, tested on the bits: 1 - 2^-6 < x < 1 + 2^-6.
   constexpr std::uint64_t kBelow = std::bit_cast<std::uint64_t>(1 - kNearOne);
   constexpr std::uint64_t kAbove = std::bit_cast<std::uint64_t>(1 + kNearOne);
-  if (bits - (kBelow + 1) < kAbove - kBelow - 1) {
+  if (bits - (kBelow + 1) < kAbove - kBelow - 1) [[unlikely]] {
     const double r = x - 1;
     return r + r * r * Polynomial(t::kLnSeriesNearOne, r);
   }
   const int e = static_cast<int>(bits >> 52) - 1023;
   const double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52));
-  const auto i = static_cast<std::size_t>((bits >> 45) & 127);
+  const auto i = static_cast<std::size_t>((bits >> 44) & 255);
   const double r = m * t::kLnInvC[i] - 1;
   const double q = Polynomial(t::kLnSeries, r);
   const double ed = e;

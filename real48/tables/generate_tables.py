@@ -103,12 +103,12 @@ l2hi, l2lo = split(ln2, -44)
 print(f"inline constexpr DoublePair kLn2 = {{{hexfloat(l2hi)}, {hexfloat(l2lo)}}};")
 print()
 inv = []
-for i in range(128):
-    centre = 1 + (mpf(i) + mpf(0.5)) / 128
+for i in range(256):
+    centre = 1 + (mpf(i) + mpf(0.5)) / 256
     inv.append(float(mpmath.nint(mpf(2) ** 13 / centre) / mpf(2) ** 13))
-print("// 1/c for the cell [1 + i/128, 1 + (i+1)/128): 13 significant bits at most.")
-print("inline constexpr double kLnInvC[128] = {")
-for k in range(0, 128, 4):
+print("// 1/c for the cell [1 + i/256, 1 + (i+1)/256): 13 significant bits at most.")
+print("inline constexpr double kLnInvC[256] = {")
+for k in range(0, 256, 4):
     print("    " + ", ".join(hexfloat(v) for v in inv[k:k + 4]) + ",")
 print("};")
 print()
@@ -147,7 +147,7 @@ def series(name, values, comment):
 fact = mpmath.factorial
 series("kExpSeries", [1 / fact(n) for n in range(2, 6)], "1/n!, n = 2 .. 5")
 series("kLnSeriesNearOne", [mpf((-1) ** (n + 1)) / n for n in range(2, 11)], "(-1)^(n+1)/n, n = 2 .. 10")
-series("kLnSeries", [mpf((-1) ** (n + 1)) / n for n in range(2, 8)], "(-1)^(n+1)/n, n = 2 .. 7")
+series("kLnSeries", [mpf((-1) ** (n + 1)) / n for n in range(2, 7)], "(-1)^(n+1)/n, n = 2 .. 6")
 series("kArcTanSeries", [mpf((-1) ** n) / (2 * n + 1) for n in range(1, 5)], "(-1)^n/(2n+1), n = 1 .. 4")
 series("kArcTanSeriesLarge", [mpf((-1) ** n) / (2 * n + 1) for n in range(1, 8)], "(-1)^n/(2n+1), n = 1 .. 7")
 series("kSinSeries", [mpf((-1) ** n) / fact(2 * n + 1) for n in range(1, 9)], "(-1)^n/(2n+1)!, n = 1 .. 8")
