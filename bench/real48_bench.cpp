@@ -62,11 +62,31 @@ struct Divide {
   template <class T> static T Apply(T x, T y) { return x / y; }
 };
 
+// The floor of the design: the double operation and the rounding of the common
+// path (half a unit added, the dropped bits cut, in the floating-point
+// register), without the test that sends the rare results to the cold side.
+// What Real48's + - * cost beyond it is that test's.
+template <class T, class Double>
+T Floor(T x, T y, Double op) {
+  if constexpr (std::is_same_v<T, Real48>) {
+    return real48_detail::Access::Make(real48_detail::RoundAway(op(x.ToDouble(), y.ToDouble())));
+  } else {
+    return op(x, y);
+  }
+}
+struct AddFloor {
+  template <class T> static T Apply(T x, T y) { return Floor(x, y, [](double a, double b) { return a + b; }); }
+};
+struct MultiplyFloor {
+  template <class T> static T Apply(T x, T y) { return Floor(x, y, [](double a, double b) { return a * b; }); }
+};
+
 // x := x op c, with c rounding every step; x drifts by about 2^-20 a step and
 // starts again after 2^20 steps, well inside the range.
 template <class T, class Op>
 void Latency(benchmark::State& state) {
-  constexpr bool kMultiplicative = std::is_same_v<Op, Multiply> || std::is_same_v<Op, Divide>;
+  constexpr bool kMultiplicative =
+      std::is_same_v<Op, Multiply> || std::is_same_v<Op, Divide> || std::is_same_v<Op, MultiplyFloor>;
   const T c = As<T>(kMultiplicative ? 1 + 0x1.3579bdfp-21 : 0x1.3579bdf0246p-21);
   T x = As<T>(1.5);
   std::size_t n = 0;
@@ -247,6 +267,8 @@ LAB_OPERATION(Add, "add");
 LAB_OPERATION(Subtract, "subtract");
 LAB_OPERATION(Multiply, "multiply");
 LAB_OPERATION(Divide, "divide");
+LAB_OPERATION(AddFloor, "add_floor");
+LAB_OPERATION(MultiplyFloor, "multiply_floor");
 LAB_FUNCTION(SqrtF, "sqrt");
 BENCHMARK(LeavingTheCore<SinF, real48_detail::Function::kSin>)->Name("sin/real48/leaving_core");
 BENCHMARK(LeavingTheCore<CosF, real48_detail::Function::kCos>)->Name("cos/real48/leaving_core");

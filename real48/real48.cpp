@@ -50,6 +50,7 @@ double SlowProduct(double x, double y, const char* file, unsigned line) {
   return Access::Value(Pack(SlowProduct(x, y), {file, line}));
 }
 double SlowQuotient(double x, double y, const char* file, unsigned line) {
+  if (y == 0) RunError(RunErrorCode::kDivisionByZero, {file, line});
   return Access::Value(Pack(SlowQuotient(x, y), {file, line}));
 }
 

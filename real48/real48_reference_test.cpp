@@ -259,6 +259,39 @@ TEST(Real48AgainstMpfr, CoresKeepTheirBounds) {
   CheckCoreError("arctan", Function::kArcTan, 20);
 }
 
+// The last stage where its interval test cannot decide, forced by a precision
+// too small for it (42 bits: the interval spans a whole 40-bit unit): it gives
+// the rounding of its own value, which is still the true value's.
+TEST(Real48AgainstMpfr, UndecidedLastStageKeepsItsRounding) {
+  struct Case {
+    Function f;
+    const char* what;
+  };
+  for (const Case c : {Case{Function::kSin, "sin"}, Case{Function::kCos, "cos"}, Case{Function::kLn, "ln"},
+                       Case{Function::kExp, "exp"}, Case{Function::kArcTan, "arctan"}}) {
+    Operands operands(30 + static_cast<std::uint64_t>(c.f));
+    const auto theirs = MpfrOf(c.f);
+    Mismatches wrong(c.what);
+    long calls = 0, undecided = 0;
+    for (long i = 0; i < 500; ++i) {
+      const double x = testing::FunctionArgument(operands, c.f, i, real48_detail::CoreDecides);
+      if (std::fabs(x) < 0x1p-20 || (c.f == Function::kLn && x == 1) ||
+          (c.f == Function::kExp && std::fabs(x) > 89)) {
+        continue;
+      }
+      Mpfr a(x, 53);
+      const double expected = Expected([&](mpfr_ptr rop, mpfr_rnd_t rnd) { return theirs(rop, a.get(), rnd); });
+      bool decided = true;
+      wrong.Check(real48_detail::LastStage(c.f, x, decided, 42), expected, x);
+      ++calls;
+      undecided += !decided;
+    }
+    EXPECT_EQ(wrong.count(), 0) << c.what;
+    EXPECT_GT(undecided, calls * 9 / 10) << c.what << ": the forced precision left " << calls - undecided
+                                         << " of " << calls << " calls decided";
+  }
+}
+
 TEST(Real48AgainstMpfr, Sine) { CheckFunction("sin", Function::kSin, 6); }
 TEST(Real48AgainstMpfr, Cosine) { CheckFunction("cos", Function::kCos, 7); }
 TEST(Real48AgainstMpfr, Logarithm) { CheckFunction("ln", Function::kLn, 8); }

@@ -86,7 +86,11 @@ print()
 # --- exp: 2^(j/64), ln 2 / 64 in two parts -------------------------------------
 c = ln2 / 64
 c1 = bits(c, 40)
-print("// exp: x = n ln2/64 + r; n has at most 14 bits, so n * kExpC1 (40 bits) is exact.")
+# Rounded to 40 bits, ln2/64 ends in a zero: 39 significant bits, which the
+# product with n (14 bits) needs to be exact.
+assert (mpf(c1) * mpf(2) ** (38 - int(mpmath.floor(mpmath.log(mpf(c1), 2))))) % 1 == 0
+print("// exp: x = n ln2/64 + r; n has at most 14 bits and kExpC1 39 (ln2/64 to 40 bits,")
+print("// the last of them 0), so n * kExpC1 is exact.")
 print(f"inline constexpr double kExpInvC = {hexfloat(1 / c)};  // 64 / ln 2")
 print(f"inline constexpr double kExpC1 = {hexfloat(c1)};")
 print(f"inline constexpr double kExpC2 = {hexfloat(c - mpf(c1))};")
@@ -99,12 +103,12 @@ l2hi, l2lo = split(ln2, -44)
 print(f"inline constexpr DoublePair kLn2 = {{{hexfloat(l2hi)}, {hexfloat(l2lo)}}};")
 print()
 inv = []
-for i in range(128):
-    centre = 1 + (mpf(i) + mpf(0.5)) / 128
+for i in range(256):
+    centre = 1 + (mpf(i) + mpf(0.5)) / 256
     inv.append(float(mpmath.nint(mpf(2) ** 13 / centre) / mpf(2) ** 13))
-print("// 1/c for the cell [1 + i/128, 1 + (i+1)/128): 13 significant bits at most.")
-print("inline constexpr double kLnInvC[128] = {")
-for k in range(0, 128, 4):
+print("// 1/c for the cell [1 + i/256, 1 + (i+1)/256): 13 significant bits at most.")
+print("inline constexpr double kLnInvC[256] = {")
+for k in range(0, 256, 4):
     print("    " + ", ".join(hexfloat(v) for v in inv[k:k + 4]) + ",")
 print("};")
 print()
@@ -143,7 +147,7 @@ def series(name, values, comment):
 fact = mpmath.factorial
 series("kExpSeries", [1 / fact(n) for n in range(2, 6)], "1/n!, n = 2 .. 5")
 series("kLnSeriesNearOne", [mpf((-1) ** (n + 1)) / n for n in range(2, 11)], "(-1)^(n+1)/n, n = 2 .. 10")
-series("kLnSeries", [mpf((-1) ** (n + 1)) / n for n in range(2, 8)], "(-1)^(n+1)/n, n = 2 .. 7")
+series("kLnSeries", [mpf((-1) ** (n + 1)) / n for n in range(2, 7)], "(-1)^(n+1)/n, n = 2 .. 6")
 series("kArcTanSeries", [mpf((-1) ** n) / (2 * n + 1) for n in range(1, 5)], "(-1)^n/(2n+1), n = 1 .. 4")
 series("kArcTanSeriesLarge", [mpf((-1) ** n) / (2 * n + 1) for n in range(1, 8)], "(-1)^n/(2n+1), n = 1 .. 7")
 series("kSinSeries", [mpf((-1) ** n) / fact(2 * n + 1) for n in range(1, 9)], "(-1)^n/(2n+1)!, n = 1 .. 8")

@@ -16,6 +16,12 @@
 
 #include <lab48/real48.hpp>
 
+// Precise double arithmetic here whatever the file's flags (see the contract).
+#if defined(__clang__)
+#pragma float_control(precise, on, push)
+#pragma clang fp contract(off)
+#endif
+
 namespace lab {
 
 class Extended {
@@ -167,3 +173,7 @@ inline Real48 Real48::FromExtended(long double x, SourcePlace where) {
 #endif
 
 }  // namespace lab
+
+#if defined(__clang__)
+#pragma float_control(pop)
+#endif

@@ -28,6 +28,12 @@
 #include <lab48/detail/real48_rounding.hpp>
 #include <lab48/run_time.hpp>
 
+// Precise double arithmetic here whatever the file's flags (see the contract).
+#if defined(__clang__)
+#pragma float_control(precise, on, push)
+#pragma clang fp contract(off)
+#endif
+
 namespace lab {
 
 namespace real48_detail {
@@ -182,9 +188,11 @@ inline Real48 Pack(double rounded, const SourcePlace& where) {
                 real48_detail::Rounded<Operation::kProduct>(a.value_, b.value.value_, b.where.file, b.where.line));
 }
 
+// A zero divisor needs no test of its own: the quotient is then infinite or not
+// a number, which the common path's range test sends to the cold side, and the
+// cold side reports the division by zero.
 [[gnu::always_inline]] inline Real48 operator/(Real48 a, Real48Operand b) {
   using real48_detail::Operation;
-  if (b.value.value_ == 0) [[unlikely]] RunError(RunErrorCode::kDivisionByZero, b.where);
   return Real48(real48_detail::Raw{},
                 real48_detail::Rounded<Operation::kQuotient>(a.value_, b.value.value_, b.where.file, b.where.line));
 }
@@ -244,13 +252,15 @@ template <Function F>
 
 [[gnu::always_inline]] inline Real48 Sqrt(Real48 x, SourcePlace where) {
   const double v = real48_detail::Access::Value(x);
-  if (v > 0) [[likely]] {
-    // sqrt is correctly rounded by IEEE 754. No square root of a Real48 is an
-    // exact half-way case, and none is near the range's ends.
-    const double s = std::sqrt(v);
-    if (real48_detail::IsQuick(s)) [[likely]] return real48_detail::Access::Make(real48_detail::RoundAway(s));
+  // sqrt is correctly rounded by IEEE 754. No square root of a Real48 is an
+  // exact half-way case, and none is near the range's ends.
+  double s = std::sqrt(v);
+  // The cold side's result is a Real48 value already, which RoundAway keeps:
+  // both paths meet before it, so that the root stays in its register.
+  if (!(v > 0 && real48_detail::IsQuick(s))) [[unlikely]] {
+    s = real48_detail::Access::Value(real48_detail::SlowSqrt(v, where.file, where.line));
   }
-  return real48_detail::SlowSqrt(v, where.file, where.line);
+  return real48_detail::Access::Make(real48_detail::RoundAway(s));
 }
 
 [[gnu::always_inline]] inline Real48 Sin(Real48 x) {
@@ -302,5 +312,9 @@ consteval Real48 operator""_r48() {
 inline constexpr Real48 Pi = 3.14159265358979323846_r48;
 
 }  // namespace lab
+
+#if defined(__clang__)
+#pragma float_control(pop)
+#endif
 
 #include <lab48/extended.hpp>  // Extended, which FromExtended takes

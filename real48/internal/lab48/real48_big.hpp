@@ -5,7 +5,7 @@
 // Every operation truncates: a result is below the exact one by less than one
 // unit of its last (192nd) bit, relatively less than 2^-191; sums and
 // differences keep a guard limb while they align. The stage's error bounds in
-// real48_functions.cpp count these units.
+// the functions' files (exp.cpp, ln.cpp, arctan.cpp, sin_cos.cpp) count these units.
 #pragma once
 
 #include <bit>

@@ -2,9 +2,14 @@
 // every double operation rounded once, to nearest, as IEEE 754 defines it.
 // Real48 rounds its results from such operations, in the student's own file,
 // so flags that let the compiler reorder, approximate or widen them would
-// change its bits; they stop the build instead, each named. Contraction
-// (-ffp-contract=fast) is allowed: no inline path has a multiplication whose
-// result an addition takes.
+// change its bits. clang keeps its inline code exact under any of them: each
+// kit header with double arithmetic compiles it in precise mode, without
+// contraction (#pragma float_control), the rest of the file as its flags say.
+// GCC has no such pragma that inlining keeps, and clang defines no macro for
+// most of its flags; so GCC's flags stop the build, each named, and clang's
+// only where its macros tell (-ffast-math's finite values, x87). Contraction
+// (-ffp-contract=fast) is harmless either way: no inline path has a
+// multiplication whose result an addition takes.
 #pragma once
 
 // FLT_EVAL_METHOD as the compiler predefines it: <cfloat> would bring its

@@ -11,6 +11,12 @@
 
 #include <lab48/detail/real48_rounding.hpp>
 
+// Precise double arithmetic here whatever the file's flags (see the contract).
+#if defined(__clang__)
+#pragma float_control(precise, on, push)
+#pragma clang fp contract(off)
+#endif
+
 namespace lab::real48_detail {
 
 // Only the first kKeptDigits significant digits of a decimal are read; the rest
@@ -257,3 +263,7 @@ constexpr Decimal ParseDecimal(std::string_view text) {
 }
 
 }  // namespace lab::real48_detail
+
+#if defined(__clang__)
+#pragma float_control(pop)
+#endif

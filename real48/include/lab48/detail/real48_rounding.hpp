@@ -15,6 +15,12 @@
 
 #include <lab48/detail/real48_contract.hpp>
 
+// Precise double arithmetic here whatever the file's flags (see the contract).
+#if defined(__clang__)
+#pragma float_control(precise, on, push)
+#pragma clang fp contract(off)
+#endif
+
 namespace lab {
 
 class Real48;
@@ -165,8 +171,8 @@ template <std::uint64_t margin = 0>
 }
 
 // The cold side: the rounded result with the remainder's sign (kOverflow above
-// the range), and the same that stops the program on overflow, at the place
-// given.
+// the range), and the same that stops the program on overflow, or on a zero
+// divisor, at the place given.
 [[gnu::cold]] double SlowSum(double x, double y);
 [[gnu::cold]] double SlowProduct(double x, double y);
 [[gnu::cold]] double SlowQuotient(double x, double y);
@@ -206,9 +212,13 @@ inline double RoundedProduct(double x, double y) { return Rounded<Operation::kPr
 inline double RoundedQuotient(double x, double y) { return Rounded<Operation::kQuotient>(x, y); }  // y != 0
 double RoundedSqrt(double x);  // x > 0
 
-// The standard functions, evaluated in the library (real48_functions.cpp).
+// The standard functions, evaluated in the library (one file each).
 enum class Function { kSin, kCos, kLn, kExp, kArcTan };
 
 }  // namespace real48_detail
 
 }  // namespace lab
+
+#if defined(__clang__)
+#pragma float_control(pop)
+#endif
