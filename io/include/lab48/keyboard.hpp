@@ -19,11 +19,11 @@
 // which is no error. On a UTF-8 terminal what is typed
 // is read as UTF-8, elsewhere as code page 866, as the surname is.
 //
-// The kit reads standard input ahead, as any buffered reader does, and
-// CheckResults reads the surname through the same reader. A solution that
-// reads with std::cin or scanf as well loses what each reader took ahead of
-// the other: from a pipe, the surname. Read the keyboard with ReadLn and Read
-// alone.
+// The kit reads standard input through C's stdin, as scanf, getchar and
+// std::cin (synchronised with it, as by default) do, and CheckResults reads
+// the surname the same way: whichever reads first, nothing is lost to the
+// others. Where a read of a number stopped inside a line whose rest holds
+// only blanks, CheckResults takes the next line for the surname.
 #pragma once
 
 #include <cstdint>
