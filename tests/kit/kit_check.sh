@@ -116,8 +116,8 @@ student_slips)
   # An index outside an array is error 201; what std::cout holds comes out,
   # piped, before a division by zero's message, synchronised with stdio or
   # not; a printf line before the check comes before its prompt; an integer
-  # division by zero is error 200 at the dividing instruction, which
-  # addr2line names as the slip's line; a number that cannot be read is 106.
+  # division by zero is error 200 at the slip's line, as any other error; a
+  # number that cannot be read is 106.
   work=$1
   rm -rf "$work/slips"
   mkdir -p "$work/slips"
@@ -145,11 +145,7 @@ student_slips)
   printf 'Variant 3, task 1:\nthe sum is Runtime error 200 at %s.\r\n' "$(location divide)" | cmp - divide.txt
   { status=0; ../build/student_slips integer_divide || status=$?; echo "$status" >integer_divide.status; } | cat >integer_divide.txt
   [ "$(cat integer_divide.status)" -eq 200 ] || { echo "integer_divide: status $(cat integer_divide.status)"; exit 1; }
-  grep -qE '^k = Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\.'$'\r''$' integer_divide.txt || { cat -A integer_divide.txt; exit 1; }
-  at=$(sed -E 's/.* at ([0-9A-F]{4}):([0-9A-F]{4}).*/\1\2/' integer_divide.txt)
-  line=$(grep -n '// slip: integer_divide$' "$here/student_slips.cpp" | cut -d: -f1)
-  addr2line -e ../build/student_slips "0x$at" | grep -q "student_slips.cpp:$line\b" ||
-    { echo "addr2line names $(addr2line -e ../build/student_slips "0x$at"), not line $line"; exit 1; }
+  printf 'k = Runtime error 200 at %s.\r\n' "$(location integer_divide)" | cmp - integer_divide.txt
   status=0
   echo 'abc' | ../build/student_slips read >read.txt || status=$?
   [ "$status" -eq 106 ] || { echo "read: status $status"; exit 1; }
