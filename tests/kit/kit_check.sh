@@ -76,6 +76,24 @@ student_build)
   cmake --build "$work/build"
   ;;
 
+stdlib_mismatch)
+  # The kit's C++ standard library against another one in the solution's
+  # build: refused when the solution's build is configured, with the remedy.
+  prefix=$1 work=$2
+  rm -rf "$work"
+  mkdir -p "$work"
+  grep -qs '_lab48_kit_library "libstdc++"' "$prefix"/lib*/cmake/lab48/lab48Config.cmake ||
+    { echo "the kit in $prefix is not built with libstdc++"; exit 77; }
+  echo 'int main() {}' | clang++ -stdlib=libc++ -x c++ - -o "$work/libcxx" 2>/dev/null || { echo "no libc++ for clang++"; exit 77; }
+  ! cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$work/configure.log" 2>&1 ||
+    { echo "a solution of the other standard library was configured"; exit 1; }
+  # CMake folds the message into lines.
+  tr -s ' \n' '  ' <"$work/configure.log" |
+    grep -q "is built with libstdc++, and this build uses libc++ .*: build the solution without -stdlib=libc++" ||
+    { cat "$work/configure.log"; exit 1; }
+  ;;
+
 student_solution)
   # Its data files from the kit's Fillgen; its screen and its report, byte for
   # byte, against texts worked out apart from the kit, made afresh by expected_texts.py.

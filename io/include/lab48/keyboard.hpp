@@ -26,6 +26,7 @@
 // only blanks, CheckResults takes the next line for the surname.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -47,6 +48,9 @@ class KeyboardItem {
   template <real48_detail::Integer I>
   KeyboardItem(I& n)
       : kind_(std::is_signed_v<I> ? Kind::kSigned : Kind::kUnsigned), size_(sizeof(I)), target_(&n) {}
+  // Refused at its own line; the compilers show this line, and so its comment.
+  template <std::floating_point F>
+  KeyboardItem(F&) = delete;  // a double is not read: read a Real48 (Real48 x; ReadLn(x);), and write x.ToDouble() where a double is needed
 
   Kind Which() const { return kind_; }
   std::size_t Size() const { return size_; }  // of an integer, in bytes
