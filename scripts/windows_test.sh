@@ -72,6 +72,9 @@ package() {
   # lab_a's report: its ten items judged.
   [ "$(iconv -f CP866 -t UTF-8 "$kit/work/rezr.pas" | grep -c 'ПO ПУHKTУ')" -eq 10 ]
   bash tests/kit/template_check.sh "$kit" "$out/template" "$src/cmake/mingw-w64-x86_64.cmake" "${wine[@]}"
+  # README.txt's steps and run-main-job.cmd in folders named with blanks, "&"
+  # and Cyrillic letters; a solution built with pkg-config's line.
+  bash tests/windows/download_check.sh "$kit" "$out/download" "${wine[@]}"
   echo "$zip: reproducible, its main job runs, its template builds against its kit and runs"
 }
 
