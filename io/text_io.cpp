@@ -192,7 +192,9 @@ void LineReader::Take(const SourcePlace& where) {
 }
 
 bool LineReader::InsideLine() const {
-  if (!through_stdio_ && fd_ != os::kStandardInput) return inside_line_;
+  // A console's line read into this reader's own buffer is this reader's to
+  // tell; stdio's, what scanf or std::cin took of it first.
+  if (!through_stdio_ && (inside_line_ || fd_ != os::kStandardInput)) return inside_line_;
   const int last = StdinLastTaken();
   if (last == kUnknown) return inside_line_;
   return last != kNothingRead && last != '\r' && last != '\n';
