@@ -65,7 +65,7 @@ package() {
   # The first run's standard input is a pipe, which lab_b reads to its end:
   # lab_a, the last, finds no surname.
   (cd "$kit" && printf 'Ivanov\r\n\r\n' | "${wine[@]}" cmd /c run-main-job.cmd >"$out/main-job.txt")
-  grep -qa '^Done\.' "$out/main-job.txt"
+  grep -qa '^Done: lab_b judges 7 of its 8 items right' "$out/main-job.txt"
   grep -qa 'Press any key' "$out/main-job.txt"
   [ "$(ls "$kit/work" | tr '\n' ' ')" = \
     "isx108.isx isx110.isx isx1115.isx isx1124.isx isx158.isx isx649.isx isx650.isx isx712.isx rezr.pas " ]

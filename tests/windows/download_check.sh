@@ -58,12 +58,14 @@ status=0
 [ "$status" -eq 2 ] || { echo "run-main-job.cmd alone ended with $status"; exit 1; }
 grep -qa 'unpack the zip' "$work/alone.txt"
 ! [ -e "$work/alone/work" ] || { echo "run-main-job.cmd alone made a work folder"; exit 1; }
-# A solution built with pkg-config's one line against the unpacked kit (where
-# it was unpacked: pkg-config's line splits a folder name at its blanks): it
+# A solution built with pkg-config's one line against the kit, in a folder
+# whose name has no blank (pkg-config's line splits a name at its blanks): it
 # links (no sanitizer run-time needed), statically (no DLL of MinGW), and an
 # integer division by zero is error 200 at its line.
 slips=$here/../kit/student_slips.cpp
-PKG_CONFIG_PATH="$kit/lib/pkgconfig" pkg-config --cflags --libs lab48 >"$work/pc.txt"
+mkdir "$work/plain"
+cp -r "$kit" "$work/plain/lab48"
+PKG_CONFIG_PATH="$work/plain/lab48/lib/pkgconfig" pkg-config --cflags --libs lab48 >"$work/pc.txt"
 # shellcheck disable=SC2046
 x86_64-w64-mingw32-g++-posix "$slips" $(cat "$work/pc.txt") -o "$work/slips.exe"
 ! x86_64-w64-mingw32-objdump -p "$work/slips.exe" | grep -E "DLL Name: lib(stdc|gcc|winpthread)" ||
