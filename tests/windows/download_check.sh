@@ -19,6 +19,26 @@ cp -r "$kit" "$folder/"
 unpacked="$folder/$(basename "$kit")"
 windows() { printf 'Z:%s' "${1//\//\\}"; }
 
+# The manual as a browser shows it: no blank line between the lines of an
+# example, the pages linked to one another and from index.html, the zip's
+# own paths, and no program that the zip lacks.
+manual=$kit/manual
+for page in Fillgen.1 lab_a.1 lab_b.1 lab48.3; do
+  ! awk '/<pre>/ {p = 1} p && /<br\/>/ {bad = 1} /<\/pre>/ {p = 0} END {exit !bad}' "$manual/$page.html" ||
+    { echo "$page.html has <br/> inside <pre>"; exit 1; }
+  grep -q "href=\"$page.html\"" "$manual/index.html" || { echo "index.html does not link $page.html"; exit 1; }
+done
+grep -q 'href="lab48.3.html"' "$manual/lab_b.1.html" && grep -q 'href="Fillgen.1.html"' "$manual/lab_a.1.html" ||
+  { echo "the pages do not link to one another"; exit 1; }
+! grep -l 'lab48-report\|/usr/local' "$manual"/*.html || { echo "a page names the teacher's tool or a Linux path"; exit 1; }
+grep -qF 'win64\include\lab48\' "$manual/lab48.3.html" || { echo "lab48.3.html does not name the zip's include folder"; exit 1; }
+# Each program with its version and its manifest.
+for program in Fillgen lab_a lab_b; do
+  grep -qa 'longPathAware' "$kit/bin/$program.exe" || { echo "$program.exe has no manifest"; exit 1; }
+  LC_ALL=C grep -qaP 'F\x00i\x00l\x00e\x00V\x00e\x00r\x00s\x00i\x00o\x00n' "$kit/bin/$program.exe" ||
+    { echo "$program.exe has no version resource"; exit 1; }
+done
+
 # The steps of "The same by hand" for cmd.exe, the unpacked folder's path
 # taken from the environment: cmd.exe reads a batch file in a code page of
 # its own, which holds no Cyrillic letter under wine; the expansion of a
