@@ -3,6 +3,25 @@
 # student builds the solution of a variant.
 include(CMakePackageConfigHelpers)
 
+# clang brings llvm-strip, which cannot strip a static program (it stops on
+# the .rela.plt of glibc's static start-up): binutils' strip, where it is
+# there, strips for `cmake --install --strip` in its place; without it the
+# programs are installed as they were built, and the install says so.
+set(lab_strip_programs ON)
+get_filename_component(lab_strip_name "${CMAKE_STRIP}" NAME)
+if(lab_strip_name MATCHES "^llvm-strip" AND NOT CMAKE_CROSSCOMPILING)
+  find_program(LAB_GNU_STRIP NAMES strip DOC "binutils' strip, for the install's --strip of a clang build")
+  set(lab_strip_version "")
+  if(LAB_GNU_STRIP)
+    execute_process(COMMAND ${LAB_GNU_STRIP} --version OUTPUT_VARIABLE lab_strip_version ERROR_QUIET)
+  endif()
+  if(lab_strip_version MATCHES "^GNU strip")
+    set(CMAKE_STRIP ${LAB_GNU_STRIP} CACHE FILEPATH "The strip of `cmake --install --strip`" FORCE)
+  elseif(LAB_STATIC_PROGRAMS AND NOT LAB_SANITIZE)
+    set(lab_strip_programs OFF)
+  endif()
+endif()
+
 get_property(lab_libraries GLOBAL PROPERTY LAB_LIBRARIES)
 get_property(lab_programs GLOBAL PROPERTY LAB_PROGRAMS)
 set(lab_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/lab48)
@@ -15,6 +34,16 @@ install(TARGETS ${lab_libraries} EXPORT lab48Targets
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT kit)
 install(EXPORT lab48Targets NAMESPACE lab48:: DESTINATION ${lab_cmake_dir} COMPONENT kit)
 
+# The C++ standard library the kit is built with, which a solution must use
+# too: its find_package compares the two before anything is built.
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles("#include <version>\n#ifndef _LIBCPP_VERSION\n#error\n#endif\nint main() {}"
+                          LAB_KIT_USES_LIBCXX)
+if(LAB_KIT_USES_LIBCXX)
+  set(LAB_KIT_CXX_LIBRARY libc++)
+else()
+  set(LAB_KIT_CXX_LIBRARY libstdc++)
+endif()
 configure_package_config_file(cmake/lab48Config.cmake.in ${PROJECT_BINARY_DIR}/lab48Config.cmake
                               INSTALL_DESTINATION ${lab_cmake_dir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/lab48ConfigVersion.cmake COMPATIBILITY SameMajorVersion)
@@ -52,6 +81,14 @@ endif()
 # libraries keep their symbols; they are linked against.
 function(lab_strip_rule component property destination options)
   get_property(targets GLOBAL PROPERTY ${property})
+  if(component STREQUAL "programs" AND NOT lab_strip_programs)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        message(STATUS \"The programs are not stripped: llvm-strip cannot strip a static program, and binutils' strip is not there.\")
+      endif()
+    " COMPONENT ${component})
+    return()
+  endif()
   set(files)
   foreach(target IN LISTS targets)
     list(APPEND files "${destination}/$<TARGET_FILE_NAME:${target}>")

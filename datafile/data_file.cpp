@@ -6,6 +6,7 @@
 
 #include <lab48/os.hpp>
 #include <lab48/record_file.hpp>
+#include <lab48/text_io.hpp>
 
 namespace lab {
 
@@ -30,9 +31,26 @@ bool DataFileName::Compose(std::string_view nc_text, std::string_view kc_text) {
   return true;
 }
 
+namespace {
+
+std::string_view Decimal(std::uint16_t n, std::array<char, 5>& digits) {
+  return {digits.data(), static_cast<std::size_t>(std::to_chars(digits.begin(), digits.end(), n).ptr - digits.data())};
+}
+
+}  // namespace
+
 void LoadDataFile(std::uint16_t nc, std::uint16_t kc, DataArray& dest, SourcePlace where) {
   if (kc > DataArray::kSize) RunError(RunErrorCode::kRangeCheck, where);
-  RecordFile file = RecordFile::Open(DataFileName(nc, kc).c_str(), where);
+  const DataFileName name(nc, kc);
+  // What makes the file is named beside the error, for the user to run.
+  std::array<char, 5> nc_digits{}, kc_digits{};
+  LineText fillgen;
+  fillgen << "Fillgen " << Decimal(nc, nc_digits) << " " << Decimal(kc, kc_digits);
+  LineText missing, short_of_records;
+  missing << name.View() << ": no such data file in this folder; " << fillgen.View() << " writes it";
+  short_of_records << name.View() << ": fewer than " << Decimal(kc, kc_digits) << " records in the data file; "
+                   << fillgen.View() << " writes it whole";
+  RecordFile file = RecordFile::Open(name.c_str(), where, {missing.View(), short_of_records.View()});
   for (int i = 1; i <= kc; ++i) dest[i] = file.Read(where);
   file.Close(where);
 }

@@ -1,6 +1,7 @@
 // Fillgen <nc> <kc>: writes DataTable[nc] .. DataTable[nc + kc - 1] as kc
 // six-byte records to the data file of nc and kc, its name made of the two
 // numbers as they were typed, in the current directory.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -47,6 +48,15 @@ int Run(const os::Arguments& arguments) {
   console.Write(kFileNameLabel);
   console.WriteName(name.View());
   console.WriteLine({});
+  // "Fillgen 649" is a slip for "Fillgen 6 49": its empty file is told apart
+  // from success, beside the screen, whose bytes stay those of any run.
+  if (parameters.count == 1) {
+    LineText note;
+    note << "Fillgen: one parameter: the count kc is 0, and " << name.View()
+         << " is empty; give the start and the count apart: Fillgen <nc> <kc>\r\n";
+    std::array<os::IoPart, 1> parts{{{const_cast<char*>(note.View().data()), note.View().size()}}};
+    os::WriteAll(os::kStandardError, parts);  // a note: its failure changes nothing
+  }
   return 0;
 }
 

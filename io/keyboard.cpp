@@ -99,37 +99,45 @@ Keyboard& Keyboard::Standard() {
   return keyboard;
 }
 
-bool Keyboard::BeginLine(const SourcePlace& where) {
-  if (begun_) return true;
-  if (reader_.AtEnd(where)) return false;
-  size_ = reader_.ReadLine(line_, where);
-  position_ = 0;
-  begun_ = true;
-  return true;
-}
-
-std::size_t Keyboard::ReadText(std::span<char> dest, SourcePlace where) {
-  if (!BeginLine(where)) return 0;
-  std::size_t taken = 0;
-  while (taken < dest.size() && position_ < size_) dest[taken++] = line_[position_++];
-  return taken;
-}
+std::size_t Keyboard::ReadText(std::span<char> dest, SourcePlace where) { return reader_.TakeText(dest, where); }
 
 std::string_view Keyboard::NumberText(SourcePlace where) {
-  for (;;) {
-    if (!BeginLine(where)) RunError(RunErrorCode::kReadPastEnd, where);
-    while (position_ < size_ && IsBlank(line_[position_])) ++position_;
-    if (position_ < size_) break;
-    begun_ = false;  // a line end, skipped as a blank is
+  int c;
+  while ((c = reader_.Peek(where)) != LineReader::kEnd && (c == LineReader::kLineEnd || IsBlank(static_cast<char>(c)))) {
+    reader_.Take(where);
   }
-  const std::size_t start = position_;
-  while (position_ < size_ && !IsBlank(line_[position_])) ++position_;
-  return {line_.data() + start, position_ - start};
+  if (c == LineReader::kEnd) RunError(RunErrorCode::kReadPastEnd, where);
+  std::size_t size = 0;
+  bool cut = false;
+  for (; (c = reader_.Peek(where)) >= 0 && !IsBlank(static_cast<char>(c)); reader_.Take(where)) {
+    if (size == number_.size()) cut = true;
+    else number_[size++] = static_cast<char>(c);
+  }
+  // A text too long to hold is no number that fits any variable.
+  return cut ? std::string_view("?") : std::string_view(number_.data(), size);
 }
 
 void Keyboard::EndLine(SourcePlace where) {
-  if (!begun_ && !BeginLine(where)) return;
-  begun_ = false;
+  while (reader_.Peek(where) >= 0) reader_.Take(where);
+  reader_.Take(where);
+}
+
+std::size_t Keyboard::ReadOwnLine(std::span<char> dest, SourcePlace where) {
+  std::size_t kept = 0;
+  if (reader_.InsideLine()) {
+    // The blanks are kept as they come, in case the rest holds more.
+    int c;
+    for (; (c = reader_.Peek(where)) >= 0 && IsBlank(static_cast<char>(c)); reader_.Take(where)) {
+      if (kept < dest.size()) dest[kept++] = static_cast<char>(c);
+    }
+    if (c < 0) {  // the line's end, or the input's
+      reader_.Take(where);
+      kept = 0;
+    }
+  }
+  kept += ReadText(dest.subspan(kept), where);
+  EndLine(where);
+  return kept;
 }
 
 void Read(KeyboardItem a, KeyboardItem b, KeyboardItem c, KeyboardItem d, KeyboardItem e, KeyboardItem f,

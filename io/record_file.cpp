@@ -28,6 +28,17 @@ RecordFile RecordFile::Open(const char* name, SourcePlace where) {
   return RecordFile(OpenChecked(name, os::OpenMode::kReadWrite, where), false);
 }
 
+RecordFile RecordFile::Open(const char* name, SourcePlace where, Notes notes) {
+  const os::OpenResult opened = os::Open(name, os::OpenMode::kReadWrite);
+  if (opened.error != 0) {
+    const bool missing = OsErrorCode(opened.error, IoDirection::kOther) == static_cast<int>(RunErrorCode::kFileNotFound);
+    OsRunError(opened.error, IoDirection::kOther, where, missing ? notes.missing : std::string_view());
+  }
+  RecordFile file(opened.fd, false);
+  file.notes_ = notes;
+  return file;
+}
+
 RecordFile::~RecordFile() {
   if (fd_ < 0) return;
   if (writing_) {
@@ -64,7 +75,7 @@ Real48 RecordFile::Read(SourcePlace where) {
     while (filled_ < kRecordSize) {
       const os::IoResult got = os::ReadSome(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
       if (got.error != 0) OsRunError(got.error, IoDirection::kRead, where);
-      if (got.bytes == 0) RunError(RunErrorCode::kReadPastEnd, where);
+      if (got.bytes == 0) RunError(static_cast<int>(RunErrorCode::kReadPastEnd), where, notes_.short_of_records);
       filled_ += got.bytes;
     }
   }

@@ -11,11 +11,8 @@ void Show() {
   lab::WriteLn("x = ", 0.65);
 #elif defined(LAB_REFUSE_LONG_TEXT)
   lab::WriteLn("123456789 123456789 123456789 123456789 123456789 123456789 123456789 123456789 1");
-#elif defined(LAB_REFUSE_CHARACTER)
-  lab::Write('x');
-#elif defined(LAB_REFUSE_TEXT_VARIABLE)
-  const std::string_view label = "x = ";
-  lab::WriteLn(label);
+#elif defined(LAB_REFUSE_TRUTH_VALUE)
+  lab::Write(true);
 #elif defined(LAB_REFUSE_ELEVEN_ITEMS)
   lab::WriteLn(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11);
 #endif

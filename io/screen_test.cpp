@@ -50,6 +50,23 @@ TEST(ScreenItem, EachKindOfItemAsItIsShown) {
   for (const auto& c : cases) EXPECT_EQ(Text(c.item), c.shown);
 }
 
+// A text made at run time, as ReadLn gives it, is code page 866 already: its
+// bytes go out as they are, however long; so does a single character.
+TEST(ScreenItem, ARunTimeTextOrACharacterIsShownAsItsBytes) {
+  const std::string read = "\x88\xA2\xA0\xAD\xAE\xA2 " + std::string(300, 'z');
+  const std::string_view part = std::string_view(read).substr(0, 6);
+  const char* const c_string = "abc";
+  const char letter = read[0];
+  EXPECT_EQ(Text(read), read);
+  EXPECT_EQ(Text(part), "\x88\xA2\xA0\xAD\xAE\xA2");
+  EXPECT_EQ(Text(std::string()), "");
+  EXPECT_EQ(Text(c_string), "abc");
+  EXPECT_EQ(Text('x'), "x");
+  EXPECT_EQ(Text(letter), "\x88");
+  const testing::ChildResult result = testing::RunInChild([&] { WriteLn(part, " = ", 5, ';', read.substr(7, 3)); });
+  EXPECT_EQ(result.output, "\x88\xA2\xA0\xAD\xAE\xA2 = 5;zzz\r\n");
+}
+
 TEST(ScreenItem, ATextOfEightyCharactersIsOneItem) {
   const ScreenItem item = "ЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮЮ";
   EXPECT_EQ(item.Text(), std::string(ScreenItem::kCapacity, '\x9E'));

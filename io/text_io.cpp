@@ -82,11 +82,71 @@ void TextOutput::Close(SourcePlace where) {
   if (const int error = os::CommitReplacement(fd_); error != 0) OsRunError(error, IoDirection::kWrite, where);
 }
 
+namespace {
+
+// What stdin holds of the last byte any of its readers took: the byte, or
+// kNothingRead when no read has begun, or kUnknown where the C library does
+// not tell (a buffer just refilled, a byte pushed back at its start, a C
+// library whose FILE is opaque).
+constexpr int kNothingRead = -1;
+constexpr int kUnknown = -2;
+int StdinLastTaken() {
+  FILE* const in = stdin;
+#if defined(__GLIBC__)
+  if (in->_IO_read_base == nullptr) return kNothingRead;
+  constexpr int kInBackup = 0x100;  // a pushed-back byte's own area is read
+  if ((in->_flags & kInBackup) != 0 || in->_IO_read_ptr <= in->_IO_read_base) return kUnknown;
+  return static_cast<unsigned char>(in->_IO_read_ptr[-1]);
+#elif defined(_WIN32) && !defined(_UCRT)
+  if (in->_base == nullptr) return kNothingRead;
+  if (in->_ptr <= in->_base) return kUnknown;
+  return static_cast<unsigned char>(in->_ptr[-1]);
+#else
+  (void)in;
+  return kUnknown;
+#endif
+}
+
+// Whether stdin holds bytes already read from its descriptor.
+bool StdinHoldsBytes() {
+#if defined(__GLIBC__)
+  return stdin->_IO_read_ptr < stdin->_IO_read_end;
+#elif defined(_WIN32) && !defined(_UCRT)
+  return stdin->_cnt > 0;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
 LineReader::LineReader(int fd) : LineReader(fd, CodingOf(fd)) {}
 
-int LineReader::Peek(const SourcePlace& where) {
+LineReader::LineReader(int fd, ConsoleCoding coding)
+    : fd_(fd), coding_(coding), through_stdio_(fd == os::kStandardInput && coding != ConsoleCoding::kUtf16) {}
+
+int LineReader::Fetch(const SourcePlace& where) {
+  if (at_end_) return kEnd;
+  // A console's characters come after what stdin holds of it, read by scanf
+  // or std::cin, which is taken first.
+  if (through_stdio_ || (fd_ == os::kStandardInput && position_ == filled_ && StdinHoldsBytes())) {
+    for (;;) {
+      os::ClearStreamError();
+      const int c = std::getc(stdin);
+      if (c != EOF) {
+        std::ungetc(c, stdin);
+        return c;
+      }
+      if (std::feof(stdin)) break;
+      // Interrupted, or a non-blocking input not ready: wait, and read again.
+      const int error = os::WaitForInput(fd_, os::StreamError());
+      if (error != 0) OsRunError(error, IoDirection::kRead, where);
+      std::clearerr(stdin);
+    }
+    at_end_ = true;
+    return kEnd;
+  }
   if (position_ == filled_) {
-    if (at_end_) return kEnd;
     const os::IoResult got = ReadTyped(fd_, coding_, buffer_.data(), buffer_.size());
     if (got.error != 0) OsRunError(got.error, IoDirection::kRead, where);
     if (got.bytes == 0) {
@@ -99,50 +159,77 @@ int LineReader::Peek(const SourcePlace& where) {
   return static_cast<unsigned char>(buffer_[position_]);
 }
 
-int LineReader::Next(const SourcePlace& where) {
-  int c = Peek(where);
+void LineReader::Pass(const SourcePlace& where) {
+  if (position_ < filled_) {
+    ++position_;
+  } else if (std::getc(stdin) == EOF) {
+    // The byte was there a moment ago: it was pushed back.
+    OsRunError(os::StreamError(), IoDirection::kRead, where);
+  }
+}
+
+int LineReader::Peek(const SourcePlace& where) {
+  int c = Fetch(where);
   if (lf_may_follow_) {
     lf_may_follow_ = false;
     if (c == '\n') {
-      ++position_;
-      c = Peek(where);
+      Pass(where);
+      c = Fetch(where);
     }
   }
-  if (c != kEnd) ++position_;
+  if (c == kCtrlZ) {
+    at_end_ = true;
+    return kEnd;
+  }
+  if (c == '\r' || c == '\n') return kLineEnd;
   return c;
 }
 
-bool LineReader::AtEnd(SourcePlace where) {
-  if (lf_may_follow_ && Peek(where) == '\n') {
-    lf_may_follow_ = false;
-    ++position_;
+void LineReader::Take(const SourcePlace& where) {
+  const int c = Peek(where);
+  if (c == kEnd) return;
+  // The raw byte Peek looked at is still the next.
+  lf_may_follow_ = c == kLineEnd && Fetch(where) == '\r';
+  inside_line_ = c != kLineEnd;
+  Pass(where);
+}
+
+bool LineReader::InsideLine() const {
+  // A console's line read into this reader's own buffer is this reader's to
+  // tell; stdio's, what scanf or std::cin took of it first.
+  if (!through_stdio_ && (inside_line_ || fd_ != os::kStandardInput)) return inside_line_;
+  const int last = StdinLastTaken();
+  if (last == kUnknown) return inside_line_;
+  return last != kNothingRead && last != '\r' && last != '\n';
+}
+
+bool LineReader::AtEnd(SourcePlace where) { return Peek(where) == kEnd; }
+
+std::size_t LineReader::TakeText(std::span<char> dest, const SourcePlace& where) {
+  if (coding_ != ConsoleCoding::kUtf8) {
+    std::size_t taken = 0;
+    for (int c; taken < dest.size() && (c = Peek(where)) >= 0; Take(where)) dest[taken++] = static_cast<char>(c);
+    return taken;
   }
-  return Peek(where) == kEnd;
+  // In UTF-8 a character's bytes are gathered whole, a byte that continues
+  // none beginning the next one, and then decoded.
+  std::array<char, kMaxUtf8Size * 256> typed;
+  const std::size_t room = std::min(typed.size(), kMaxUtf8Size * dest.size());
+  std::size_t bytes = 0, characters = 0;
+  for (int c; (c = Peek(where)) >= 0 && bytes < room; Take(where)) {
+    const bool continues = (c & 0xC0) == 0x80;
+    if (!continues && characters == dest.size()) break;
+    if (!continues) ++characters;
+    typed[bytes++] = static_cast<char>(c);
+  }
+  return DecodeTypedLine(std::span(typed).first(bytes), dest);
 }
 
 std::size_t LineReader::ReadLine(std::span<char> dest, SourcePlace where) {
-  // In UTF-8 the line's first bytes are gathered and then decoded: its first
-  // n characters lie in its first kMaxUtf8Size * n bytes.
-  const bool utf8 = coding_ == ConsoleCoding::kUtf8;
-  if (utf8) dest = dest.first(std::min(dest.size(), kMaxCharacters));
-  std::array<char, kMaxUtf8Size * kMaxCharacters> typed;
-  const std::span<char> into = utf8 ? std::span(typed).first(kMaxUtf8Size * dest.size()) : dest;
-  std::size_t taken = 0;
-  for (;;) {
-    const int c = Next(where);
-    if (c == kEnd || c == '\n') break;
-    if (c == '\r') {
-      lf_may_follow_ = true;
-      break;
-    }
-    if (c == kCtrlZ) {
-      at_end_ = true;
-      position_ = filled_;
-      break;
-    }
-    if (taken < into.size()) into[taken++] = static_cast<char>(c);
-  }
-  return utf8 ? DecodeTypedLine(into.first(taken), dest) : taken;
+  const std::size_t kept = TakeText(dest, where);
+  while (Peek(where) >= 0) Take(where);
+  Take(where);
+  return kept;
 }
 
 }  // namespace lab

@@ -219,6 +219,25 @@ TEST(LineReader, Utf8LinesAreKeptInCp866) {
   ::close(fds[0]);
 }
 
+// A string of the course holds 255 characters, typed in UTF-8 as elsewhere:
+// two-byte letters, and a line of 100, are kept whole up to that.
+TEST(LineReader, Utf8LinesHold255Characters) {
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters += "Ж";
+  const std::string hundred(100, 'a');
+  const std::string input = letters + "\n" + hundred + "\r\nnext\n";
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::close(fds[1]);
+  LineReader reader(fds[0], ConsoleCoding::kUtf8);
+  char line[255];
+  EXPECT_EQ(std::string(line, reader.ReadLine(line)), std::string(255, '\x86'));
+  EXPECT_EQ(std::string(line, reader.ReadLine(line)), hundred);
+  EXPECT_EQ(std::string(line, reader.ReadLine(line)), "next");
+  ::close(fds[0]);
+}
+
 TEST(LineReader, AReadErrorEndsTheProgram) {
   const testing::ChildResult result = testing::RunInChild([] {
     LineReader reader(-1);  // EBADF keeps its own number

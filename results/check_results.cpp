@@ -80,11 +80,11 @@ void CheckResults(const ItemList& items, AnswerList answers, Edition edition, So
 
   screen.WriteLines(std::array{kRule38, kAsk.View(), kRule38}, where);
 
-  // Through the program's one keyboard, so that what ReadLn read ahead is here.
+  // Through the program's one keyboard, which scanf and std::cin share: a
+  // blank rest of a line that a read of a number stopped in is not the surname.
   Keyboard& keyboard = Keyboard::Standard();
   std::array<char, kSurnameLength> typed{};
-  std::string_view surname(typed.data(), keyboard.ReadText(typed, where));
-  keyboard.EndLine(where);
+  std::string_view surname(typed.data(), keyboard.ReadOwnLine(typed, where));
   if (surname.empty() && edition == Edition::kFileAndScreen) surname = kNoSurname;
   TextOutput file = TextOutput::Create(kReportName, where);
 

@@ -12,7 +12,7 @@
 #                                           first in build/zip
 #
 # Every time in the zip is the last commit's (SOURCE_DATE_EPOCH, unless it is set
-# already), written as UTC; the programs carry no time stamp of their own and no
+# already), written as UTC, and so is the programs' link time stamp; they carry no
 # folder name of the build (LAB_REPRODUCIBLE); every entry has a fixed mode and
 # the entries a fixed order.
 set -euo pipefail

@@ -65,13 +65,16 @@ package() {
   # The first run's standard input is a pipe, which lab_b reads to its end:
   # lab_a, the last, finds no surname.
   (cd "$kit" && printf 'Ivanov\r\n\r\n' | "${wine[@]}" cmd /c run-main-job.cmd >"$out/main-job.txt")
-  grep -qa '^Done\.' "$out/main-job.txt"
+  grep -qa '^Done: lab_b judges 7 of its 8 items right' "$out/main-job.txt"
   grep -qa 'Press any key' "$out/main-job.txt"
   [ "$(ls "$kit/work" | tr '\n' ' ')" = \
     "isx108.isx isx110.isx isx1115.isx isx1124.isx isx158.isx isx649.isx isx650.isx isx712.isx rezr.pas " ]
   # lab_a's report: its ten items judged.
   [ "$(iconv -f CP866 -t UTF-8 "$kit/work/rezr.pas" | grep -c 'ПO ПУHKTУ')" -eq 10 ]
   bash tests/kit/template_check.sh "$kit" "$out/template" "$src/cmake/mingw-w64-x86_64.cmake" "${wine[@]}"
+  # README.txt's steps and run-main-job.cmd in folders named with blanks, "&"
+  # and Cyrillic letters; a solution built with pkg-config's line.
+  bash tests/windows/download_check.sh "$kit" "$out/download" "${wine[@]}"
   echo "$zip: reproducible, its main job runs, its template builds against its kit and runs"
 }
 

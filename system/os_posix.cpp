@@ -176,6 +176,11 @@ IoResult ReadSome(int fd, void* data, std::size_t size) {
   }
 }
 
+int WaitForInput(int fd, int error) {
+  if (error == EINTR) return 0;
+  return NotReady(error) ? WaitUntilReady(fd, POLLIN) : error;
+}
+
 int Close(int fd) {
   // On Linux the descriptor is gone even when close is interrupted: never retry.
   if (::close(fd) == 0 || errno == EINTR) return 0;

@@ -238,6 +238,9 @@ IoResult ReadSome(int fd, void* data, std::size_t size) {
   return {got, 0};
 }
 
+// Windows has no non-blocking standard input, nor interrupted reads.
+int WaitForInput(int, int error) { return error; }
+
 int Close(int fd) {
   const HANDLE handle = HandleOf(fd);
   if (IsMissing(handle)) return ERROR_INVALID_HANDLE;

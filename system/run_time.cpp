@@ -45,7 +45,7 @@ std::uint32_t ErrorLocation(const SourcePlace& where) {
 
 namespace {
 
-[[noreturn]] void RunErrorAt(int code, std::uint32_t location) {
+[[noreturn]] void RunErrorAt(int code, std::uint32_t location, std::string_view note = {}) {
   constexpr std::string_view kHex = "0123456789ABCDEF";
   // The message's form, with its digits filled in below.
   std::array<char, 33> text{};
@@ -66,12 +66,18 @@ namespace {
   // A file being written is not yet in place: it goes, and the earlier one stays.
   os::DiscardReplacements();
   os::WriteAll(1, text.data(), text.size());
+  if (!note.empty()) {
+    std::array<os::IoPart, 2> parts{{{const_cast<char*>(note.data()), note.size()}, {const_cast<char*>("\r\n"), 2}}};
+    os::WriteAll(os::kStandardError, parts);
+  }
   std::_Exit(code);
 }
 
 }  // namespace
 
 void RunError(int code, SourcePlace where) { RunErrorAt(code, ErrorLocation(where)); }
+
+void RunError(int code, SourcePlace where, std::string_view note) { RunErrorAt(code, ErrorLocation(where), note); }
 
 // The statement of an integer division is not known, only its instruction:
 // the location is that instruction's offset in the program, SSSS:OOOO being
@@ -88,6 +94,10 @@ void StartProgram(SourcePlace where) {
 
 void OsRunError(int error, IoDirection direction, SourcePlace where) {
   RunError(OsErrorCode(error, direction), where);
+}
+
+void OsRunError(int error, IoDirection direction, SourcePlace where, std::string_view note) {
+  RunError(OsErrorCode(error, direction), where, note);
 }
 
 }  // namespace lab

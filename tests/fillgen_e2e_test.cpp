@@ -79,11 +79,20 @@ TEST(Fillgen, WritesTheSliceUnderTheNameAsTyped) {
   };
   for (const auto& c : cases) {
     const TempDirectory dir;
-    const ProgramResult r = Fillgen(dir, c.arguments);
+    const TempDirectory errors;
+    testing::RunOptions options;
+    options.errors_to = errors / "stderr";
+    const ProgramResult r = Fillgen(dir, c.arguments, options);
     EXPECT_EQ(r.exit_status, 0) << c.name;
     EXPECT_EQ(r.output, kBanner + "File Name=> " + c.name + "\r\n");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{c.name});
     EXPECT_EQ(ReadFile(dir / c.name), Records(c.nc, c.kc)) << c.name;
+    // One parameter alone is told, beside the screen, to be a count of 0.
+    const std::string note = c.arguments.size() == 1 && c.arguments[0].find(' ') == std::string::npos
+                                 ? "Fillgen: one parameter: the count kc is 0, and " + c.name +
+                                       " is empty; give the start and the count apart: Fillgen <nc> <kc>\r\n"
+                                 : "";
+    EXPECT_EQ(ReadFile(errors / "stderr"), note) << c.name;
   }
 }
 

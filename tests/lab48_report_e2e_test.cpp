@@ -269,7 +269,8 @@ TEST_F(Rerun, AProgramThatFailsOrHangsReproducesNothing) {
   };
   const Case cases[] = {
       {{"--rerun", LAB_B_PATH, "b.pas", "--slices", "10:8"},
-       "b.pas: not reproduced: " LAB_B_PATH " ended with status 2 (its last line: \"Runtime error 002 at "},
+       "b.pas: not reproduced: " LAB_B_PATH
+       " ended with status 2 (its last line: \"isx158.isx: no such data file in this folder; Fillgen 15 8 writes it\")"},
       {{"--rerun", hangs.string(), "b.pas", "--timeout", "1"},
        "b.pas: not reproduced: " + hangs.string() + " did not end within 1 s, and was stopped\n"},
       {{"--rerun", (dir_ / "none").string(), "b.pas"}, "b.pas: not reproduced: cannot run "},

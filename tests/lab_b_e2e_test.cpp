@@ -93,6 +93,38 @@ TEST(LabB, FailuresEndTheRunBeforeThePromptAndLeaveAnEarlierReport) {
   }
 }
 
+// A data file that is missing or short names itself, and the Fillgen call
+// that writes it, on standard error after the error's line; standard output
+// and the exit status are those of any run-time error.
+TEST(LabB, AMissingOrShortDataFileIsNamedWithTheFillgenCallThatWritesIt) {
+  const struct {
+    const char* what;
+    int code;
+    std::function<void(const TempDirectory&)> spoil;
+    const char* note;
+  } cases[] = {
+      {"a missing file", 2, [](const TempDirectory& d) { fs::remove(d / "isx1124.isx"); },
+       "isx1124.isx: no such data file in this folder; Fillgen 11 24 writes it\r\n"},
+      {"an empty file", 100, [](const TempDirectory& d) { fs::resize_file(d / "isx158.isx", 0); },
+       "isx158.isx: fewer than 8 records in the data file; Fillgen 15 8 writes it whole\r\n"},
+      {"a record cut short", 100, [](const TempDirectory& d) { fs::resize_file(d / "isx649.isx", 48 * 6 + 3); },
+       "isx649.isx: fewer than 49 records in the data file; Fillgen 6 49 writes it whole\r\n"},
+  };
+  for (const auto& c : cases) {
+    const TempDirectory dir;
+    const TempDirectory errors;
+    Prepare(dir);
+    c.spoil(dir);
+    testing::RunOptions options = testing::RunOptions::Input("Ivanov\r\n\r\n");
+    options.errors_to = errors / "stderr";
+    const ProgramResult r = RunProgram(LAB_B_PATH, {}, dir.path(), options);
+    EXPECT_EQ(r.exit_status, c.code) << c.what;
+    EXPECT_TRUE(testing::IsRunErrorMessage(r.output, c.code)) << c.what << ": " << r.output;
+    EXPECT_EQ(r.output.size(), std::string_view("Runtime error 100 at 0000:0000.\r\n").size()) << c.what;
+    EXPECT_EQ(testing::ReadFile(errors / "stderr"), c.note) << c.what;
+  }
+}
+
 TEST(LabB, AScreenThatCannotBeWrittenEndsTheRunWithError101) {
   const TempDirectory dir;
   Prepare(dir);

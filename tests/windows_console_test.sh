@@ -17,12 +17,12 @@
 #   windows_console_test.sh <folder> <runner...>
 #
 # The folder holds Fillgen.exe, lab_a.exe, lab_b.exe and the test's own
-# ctrl_event.exe and computing_solution.exe. The runner runs a Windows program
+# ctrl_event.exe, computing_solution.exe and keyboard_slip.exe. The runner runs a Windows program
 # under wine: scripts/wine.sh <prefix>.
 set -euo pipefail
 programs=$(cd "$1" && pwd)
 shift
-for program in Fillgen lab_a lab_b ctrl_event computing_solution; do
+for program in Fillgen lab_a lab_b ctrl_event computing_solution keyboard_slip; do
   [ -e "$programs/$program.exe" ] || { echo "no $program.exe in $programs"; exit 1; }
 done
 # The folder as cmd's start names it: a path with a slash is a switch there.
@@ -110,6 +110,24 @@ wait_for '>$'
 screen | grep -qx 'Студент Иванов' || fail "the typed surname is not shown as typed"
 [ "$(last_code)" = 0 ] || fail "lab_a did not end with 0"
 iconv -f CP866 -t UTF-8 "$work/rezr.pas" | grep -qF 'студ.  Студент Иванов' || fail "the report lacks the surname"
+
+# A solution's own read before the check, by scanf, std::cin or Read: the
+# rest of the line it stopped in is no surname, the next line typed is. One
+# that reads nothing takes its first line.
+for how in scanf cin read none; do
+  clear_screen
+  type_line "$programs/keyboard_slip.exe $how"
+  if [ "$how" != none ]; then
+    sleep 0.5
+    type_line '5 0.25'
+  fi
+  wait_for '^-+$'
+  type_line 'Петров'
+  wait_for '>$'
+  [ "$(last_code)" = 0 ] || fail "keyboard_slip $how did not end with 0"
+  iconv -f CP866 -t UTF-8 "$work/rezr.pas" | tr -d '\r' | grep -qxF '            студ.  Петров' ||
+    fail "keyboard_slip $how: the report's surname is $(iconv -f CP866 -t UTF-8 "$work/rezr.pas" | sed -n 6p)"
+done
 
 # Ctrl-C at the surname prompt: 130, and the earlier report as it was.
 for program in lab_a lab_b; do

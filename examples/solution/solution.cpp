@@ -9,8 +9,8 @@
 // Real48(k) / n. Initial data come from the built-in table: FillArray(nc, kc, x)
 // copies entries nc to nc + kc - 1 into x[1] .. x[kc]; or from the data files
 // that Fillgen writes: LoadDataFile(nc, kc, x) reads the same entries from the
-// file of `Fillgen nc kc`. Read the keyboard with ReadLn and Read alone, never
-// with std::cin or scanf as well: each would lose what the other read ahead.
+// file of `Fillgen nc kc`. ReadLn and Read, std::cin and scanf share one
+// keyboard: whichever reads first, nothing typed is lost.
 #include <lab48/lab48.hpp>
 
 using namespace lab;  // every name of the kit: Real48, Ln(2), Sqr(3), WriteLn ...

@@ -85,6 +85,24 @@ student_build)
   done
   ;;
 
+stdlib_mismatch)
+  # The kit's C++ standard library against another one in the solution's
+  # build: refused when the solution's build is configured, with the remedy.
+  prefix=$1 work=$2
+  rm -rf "$work"
+  mkdir -p "$work"
+  grep -qs '_lab48_kit_library "libstdc++"' "$prefix"/lib*/cmake/lab48/lab48Config.cmake ||
+    { echo "the kit in $prefix is not built with libstdc++"; exit 77; }
+  echo 'int main() {}' | clang++ -stdlib=libc++ -x c++ - -o "$work/libcxx" 2>/dev/null || { echo "no libc++ for clang++"; exit 77; }
+  ! cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$work/configure.log" 2>&1 ||
+    { echo "a solution of the other standard library was configured"; exit 1; }
+  # CMake folds the message into lines.
+  tr -s ' \n' '  ' <"$work/configure.log" |
+    grep -q "is built with libstdc++, and this build uses libc++ .*: build the solution without -stdlib=libc++" ||
+    { cat "$work/configure.log"; exit 1; }
+  ;;
+
 student_solution)
   # Its data files from the kit's Fillgen; its screen and its report, byte for
   # byte, against texts worked out apart from the kit, made afresh by expected_texts.py.
@@ -125,8 +143,8 @@ student_slips)
   # An index outside an array is error 201; what std::cout holds comes out,
   # piped, before a division by zero's message, synchronised with stdio or
   # not; a printf line before the check comes before its prompt; an integer
-  # division by zero is error 200 at the dividing instruction, which
-  # addr2line names as the slip's line; a number that cannot be read is 106.
+  # division by zero is error 200 at the slip's line, as any other error; a
+  # number that cannot be read is 106.
   work=$1
   rm -rf "$work/slips"
   mkdir -p "$work/slips"
@@ -154,11 +172,7 @@ student_slips)
   printf 'Variant 3, task 1:\nthe sum is Runtime error 200 at %s.\r\n' "$(location divide)" | cmp - divide.txt
   { status=0; ../build/student_slips integer_divide || status=$?; echo "$status" >integer_divide.status; } | cat >integer_divide.txt
   [ "$(cat integer_divide.status)" -eq 200 ] || { echo "integer_divide: status $(cat integer_divide.status)"; exit 1; }
-  grep -qE '^k = Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\.'$'\r''$' integer_divide.txt || { cat -A integer_divide.txt; exit 1; }
-  at=$(sed -E 's/.* at ([0-9A-F]{4}):([0-9A-F]{4}).*/\1\2/' integer_divide.txt)
-  line=$(grep -n '// slip: integer_divide$' "$here/student_slips.cpp" | cut -d: -f1)
-  addr2line -e ../build/student_slips "0x$at" | grep -q "student_slips.cpp:$line\b" ||
-    { echo "addr2line names $(addr2line -e ../build/student_slips "0x$at"), not line $line"; exit 1; }
+  printf 'k = Runtime error 200 at %s.\r\n' "$(location integer_divide)" | cmp - integer_divide.txt
   status=0
   echo 'abc' | ../build/student_slips read >read.txt || status=$?
   [ "$status" -eq 106 ] || { echo "read: status $status"; exit 1; }

@@ -27,6 +27,7 @@ set_tests_properties(kit.package PROPERTIES FIXTURES_SETUP kit_package)
 kit_test(one_include kit_prefix ${check} one_include ${prefix} ${work}/one_include)
 kit_test(student_solution kit_student ${check} student_solution ${prefix} ${work}/student)
 kit_test(student_slips kit_student ${check} student_slips ${work}/student)
+kit_test(stdlib_mismatch kit_prefix ${check} stdlib_mismatch ${prefix} ${work}/stdlib_mismatch)
 kit_test(keyboard kit_prefix ${check} keyboard ${prefix} ${work}/keyboard)
 kit_test(template.install kit_prefix ${check} template ${prefix} ${work}/template.install)
 kit_test(template.package kit_package ${check} template ${root}/usr ${work}/template.package ${root})
@@ -45,5 +46,26 @@ lab_compile_test(kit.slips_refuse_item_list ${slips} INCLUDES ${prefix}/include 
 lab_compile_test(kit.slips_refuse_double ${slips} INCLUDES ${prefix}/include DEFINES SLIP_DOUBLE EXPECT "0\\.65_r48")
 lab_compile_test(kit.slips_refuse_cp866 ${slips} INCLUDES ${prefix}/include DEFINES SLIP_CP866
                  EXPECT "8364[^0-9](.|\n)*character outside code page 866: its code point")
-set_tests_properties(kit.slips_build kit.slips_refuse_item_list kit.slips_refuse_double kit.slips_refuse_cp866 PROPERTIES
-                     FIXTURES_REQUIRED kit_prefix LABELS "kit;compile")
+# Each slip whose compiler message would name no remedy: the kit's refusal
+# names it, at the slip's line.
+set(remedies
+    STD_SQRT "square root is Sqrt[(]x[)]"
+    SUM_IN_DOUBLE "does not add into a double or an int: keep the sum a Real48"
+    SUM_IN_AUTO "does not add into a double or an int: keep the sum a Real48"
+    CAST_TO_INT "Trunc[(]x[)] or Round[(]x[)] give an integer"
+    READ_DOUBLE "a double is not read: read a Real48")
+set(slip_tests kit.slips_build kit.slips_refuse_item_list kit.slips_refuse_double kit.slips_refuse_cp866)
+while(remedies)
+  list(POP_FRONT remedies slip expected)
+  string(TOLOWER ${slip} name)
+  lab_compile_test(kit.slips_refuse_${name} ${slips} INCLUDES ${prefix}/include DEFINES SLIP_${slip} EXPECT "${expected}")
+  list(APPEND slip_tests kit.slips_refuse_${name})
+endwhile()
+# Below C++20 one message, naming the flag, and the build stops there: no error
+# for each name of the kit that the solution uses.
+lab_compile_test(kit.slips_refuse_cxx17 ${slips} INCLUDES ${prefix}/include FLAGS -std=c++17
+                 EXPECT "#error \"the lab48 kit is C[+][+]20: compile with -std=c[+][+]20")
+set_tests_properties(kit.slips_refuse_cxx17 PROPERTIES
+                     FAIL_REGULAR_EXPRESSION "has not been declared|does not name a type|undeclared identifier")
+list(APPEND slip_tests kit.slips_refuse_cxx17)
+set_tests_properties(${slip_tests} PROPERTIES FIXTURES_REQUIRED kit_prefix LABELS "kit;compile")

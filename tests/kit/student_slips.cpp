@@ -26,6 +26,25 @@ int main(int argc, char** argv) {
 #if defined(SLIP_CP866)
   lab::WriteLn("цена 5 €");
 #endif
+#if defined(SLIP_STD_SQRT)
+  using namespace std;
+  const Real48 root = sqrt(zero);
+#endif
+#if defined(SLIP_SUM_IN_DOUBLE)
+  double sum = 0;
+  sum += x[1];
+#endif
+#if defined(SLIP_SUM_IN_AUTO)
+  auto count = 0;
+  count += x[1];
+#endif
+#if defined(SLIP_CAST_TO_INT)
+  const int whole = static_cast<int>(zero);
+#endif
+#if defined(SLIP_READ_DOUBLE)
+  double typed = 0;
+  lab::ReadLn(typed);
+#endif
   if (slip == "index") {
     for (int i = 0; i <= 50; ++i) x[i] = 1_r48;  // slip: index
   } else if (slip == "divide") {

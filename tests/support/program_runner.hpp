@@ -38,6 +38,7 @@ struct RunOptions {
   std::function<void()> in_child;  // called in the child, in the program's folder, just before it starts
   std::optional<std::filesystem::path> input_from;  // standard input opened from this path
   std::optional<std::filesystem::path> output_to;   // standard output into this file
+  std::optional<std::filesystem::path> errors_to;   // standard error into this file
   std::optional<rlim_t> file_size_limit;            // RLIMIT_FSIZE, in bytes
 
   static RunOptions Input(std::string text) {
@@ -119,6 +120,10 @@ inline bool ProgramsAreWindows() {
   if (options.output_to) {
     const int out = ::open(options.output_to->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) std::_Exit(124);
+  }
+  if (options.errors_to) {
+    const int err = ::open(options.errors_to->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (err < 0 || ::dup2(err, STDERR_FILENO) < 0) std::_Exit(124);
   }
   if (options.input_from) {
     const int in = ::open(options.input_from->c_str(), O_RDONLY);

@@ -49,7 +49,9 @@ class DataFileName {
 // The file is opened for reading and writing although it is only read, so a
 // file that may not be written to is refused. Each failure is a run-time error
 // at the statement that called: a missing file 2, one that may not be written
-// 5, fewer than kc whole records 100, a kc above 50 201.
+// 5, fewer than kc whole records 100, a kc above 50 201. A missing or short
+// file is named on standard error, after the error's line, with the Fillgen
+// call that writes it.
 void LoadDataFile(std::uint16_t nc, std::uint16_t kc, DataArray& dest, SourcePlace where = SourcePlace::Here());
 
 }  // namespace lab

@@ -19,13 +19,14 @@
 // which is no error. On a UTF-8 terminal what is typed
 // is read as UTF-8, elsewhere as code page 866, as the surname is.
 //
-// The kit reads standard input ahead, as any buffered reader does, and
-// CheckResults reads the surname through the same reader. A solution that
-// reads with std::cin or scanf as well loses what each reader took ahead of
-// the other: from a pipe, the surname. Read the keyboard with ReadLn and Read
-// alone.
+// The kit reads standard input through C's stdin, as scanf, getchar and
+// std::cin (synchronised with it, as by default) do, and CheckResults reads
+// the surname the same way: whichever reads first, nothing is lost to the
+// others. Where a read of a number stopped inside a line whose rest holds
+// only blanks, CheckResults takes the next line for the surname.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -47,6 +48,9 @@ class KeyboardItem {
   template <real48_detail::Integer I>
   KeyboardItem(I& n)
       : kind_(std::is_signed_v<I> ? Kind::kSigned : Kind::kUnsigned), size_(sizeof(I)), target_(&n) {}
+  // Refused at its own line; the compilers show this line, and so its comment.
+  template <std::floating_point F>
+  KeyboardItem(F&) = delete;  // a double is not read: read a Real48 (Real48 x; ReadLn(x);), and write x.ToDouble() where a double is needed
 
   Kind Which() const { return kind_; }
   std::size_t Size() const { return size_; }  // of an integer, in bytes

@@ -6,7 +6,8 @@
 // line with CR LF. An item is a text, a Real48, an integer, or a number in a
 // field (FixedText, IntegerText). A text stands in the source as UTF-8 and
 // becomes code page 866 at compile time; a character that code page 866 lacks
-// stops the build. The output is checked like every console operation of the
+// stops the build. A text made at run time (a std::string that ReadLn gave, a
+// char) is code page 866 already, and goes out as it is. The output is checked like every console operation of the
 // system: a failure ends the program with the run-time error of the call.
 #pragma once
 
@@ -86,25 +87,31 @@ class ScreenItem {
   template <std::floating_point T>
   ScreenItem(T) = delete;  // a double is not a Real48: write a constant as 0.65_r48, or convert a computed double with Real48::FromDouble(d)
   template <std::integral T>
-    requires(!real48_detail::Integer<T>)
+    requires(!real48_detail::Integer<T> && !std::is_same_v<T, char>)
   ScreenItem(T) {
-    static_assert(screen_detail::kNever<T>, "write a character or a truth value as a text: \"a\", \"TRUE\"");
-  }
-  template <class T>
-    requires(std::is_convertible_v<const T&, std::string_view>)
-  ScreenItem(const T&) {
-    static_assert(screen_detail::kNever<T>,
-                  "a text to show must stand in the call as a string literal, which becomes code page 866 "
-                  "when it is compiled");
+    static_assert(screen_detail::kNever<T>, "write a truth value as a text: \"TRUE\", \"FALSE\"");
   }
 
+  // A text made while the program runs, such as one ReadLn gave: a
+  // std::string, a std::string_view or a C string holding code page 866 bytes,
+  // written as they are, whatever their length. The item refers to the text,
+  // which lives to the end of the call.
+  template <class T>
+    requires(std::is_convertible_v<const T&, std::string_view> && !std::is_array_v<T>)
+  constexpr ScreenItem(const T& text) : borrowed_(true), runtime_(text) {}
+
+  // A single character, a code page 866 byte: 'x', or a letter of a text.
+  constexpr ScreenItem(char c) : size_(1) { chars_[0] = c; }
+
   constexpr std::size_t Padding() const { return padding_; }
-  constexpr std::string_view Text() const { return {chars_.data(), size_}; }
+  constexpr std::string_view Text() const { return borrowed_ ? runtime_ : std::string_view(chars_.data(), size_); }
 
  private:
   std::size_t padding_ = 0;
   std::size_t size_ = 0;
   std::array<char, kCapacity> chars_{};
+  bool borrowed_ = false;
+  std::string_view runtime_{};
 };
 
 // Puts up to ten items on the screen, one after another.

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include <lab48/real48.hpp>
 #include <lab48/run_time.hpp>
@@ -27,6 +28,14 @@ class RecordFile {
   // file that may not be written to is refused (access denied) as well, and so
   // is one that is not a regular file (a FIFO, a device, a socket), at once.
   static RecordFile Open(const char* name, SourcePlace where = SourcePlace::Here());
+  // The same, with the lines that tell the user what to do (on standard error,
+  // after the error's own line) when the file is not there (error 2) and when
+  // a record is missing at its end (error 100). The texts outlive the file.
+  struct Notes {
+    std::string_view missing;
+    std::string_view short_of_records;
+  };
+  static RecordFile Open(const char* name, SourcePlace where, Notes notes);
 
   RecordFile(RecordFile&& other) noexcept
       : fd_(other.fd_),
@@ -34,7 +43,8 @@ class RecordFile {
         buffer_(other.buffer_),
         places_(other.places_),
         used_(other.used_),
-        filled_(other.filled_) {
+        filled_(other.filled_),
+        notes_(other.notes_) {
     other.fd_ = -1;
   }
   RecordFile(const RecordFile&) = delete;
@@ -64,6 +74,7 @@ class RecordFile {
   std::array<SourcePlace, kBufferRecords> places_{};  // the Write of each buffered record
   std::size_t used_ = 0;
   std::size_t filled_ = 0;
+  Notes notes_{};
 };
 
 }  // namespace lab

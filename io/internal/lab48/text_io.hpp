@@ -105,44 +105,66 @@ class TextOutput {
 };
 
 // Reads lines of standard input (or any descriptor) the console's way.
+//
+// Standard input is read through the C library's stdin, the one buffer that
+// scanf, getchar and std::cin (synchronised with it, as it is by default)
+// read through too, so that what one reader has taken ahead is never lost to
+// another; nothing is taken from it that the caller does not take. Only a
+// Windows console is read in characters of its own (ReadConsoleW), after
+// whatever stdin still holds of it. Any other descriptor is read directly.
 class LineReader {
  public:
   explicit LineReader(int fd = 0);  // standard input by default
-  LineReader(int fd, ConsoleCoding coding) : fd_(fd), coding_(coding) {}
+  LineReader(int fd, ConsoleCoding coding);
 
   // Takes up to dest.size() characters of the next line and skips the rest of it;
   // a line ends at CR, at LF, at Ctrl-Z or at the end of the input. Ctrl-Z marks
   // the end of the input for good. At the end of the input this reads nothing,
   // which is not an error. Returns the count taken. In UTF-8 a character is a
-  // code page 866 byte, '?' where code page 866 has none (at most kMaxCharacters).
+  // code page 866 byte, '?' where code page 866 has none.
   //
   // Nothing is read that the line does not need: a CR ends it at once, and an
   // LF right after it, read now or later, belongs to the same line end.
   std::size_t ReadLine(std::span<char> dest, SourcePlace where = SourcePlace::Here());
-  static constexpr std::size_t kMaxCharacters = 64;
 
   // Whether the input has ended: no line is left, not even an empty one.
   // Waits, on a terminal, for what comes next.
   bool AtEnd(SourcePlace where = SourcePlace::Here());
 
- private:
+  // The next byte of the line, not yet taken: kLineEnd at its CR or LF, kEnd at
+  // the end of the input (Ctrl-Z included).
   static constexpr int kEnd = -1;
-  int Next(const SourcePlace& where);  // a byte, or kEnd
+  static constexpr int kLineEnd = -2;
   int Peek(const SourcePlace& where);
+  // Takes what Peek gave: a byte, or the line end with its LF after a CR.
+  void Take(const SourcePlace& where);
+  // Up to dest.size() characters from here to the line's end, which is left;
+  // in UTF-8 decoded into code page 866. Returns the count kept.
+  std::size_t TakeText(std::span<char> dest, const SourcePlace& where);
+  // Whether the last byte taken from this input, by this reader or by any
+  // other reader of stdin, stood inside a line: true where something of the
+  // line has been read and its end not yet.
+  bool InsideLine() const;
+
+ private:
+  int Fetch(const SourcePlace& where);  // the next raw byte, not taken, or kEnd
+  void Pass(const SourcePlace& where);  // takes the byte Fetch gave
 
   int fd_;
   ConsoleCoding coding_;
+  bool through_stdio_;  // standard input, but a console's characters
   bool at_end_ = false;
   bool lf_may_follow_ = false;
+  bool inside_line_ = false;  // this reader's own last byte taken stood inside a line
   std::array<char, 512> buffer_{};
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
 };
 
-// The keyboard: standard input read a line at a time, as the course's Read and
-// ReadLn read it, by the kit's ReadLn and Read and by CheckResults alike. There
-// is one, for the process has one standard input: what one of them read ahead
-// from a pipe, the next one finds, so that nothing typed is lost between them.
+// The keyboard: standard input read as the course's Read and ReadLn read it,
+// by the kit's ReadLn and Read and by CheckResults alike. There is one, for the
+// process has one standard input, read through stdin (see LineReader), so
+// that nothing typed is lost between them or to the C and C++ streams.
 class Keyboard {
  public:
   static Keyboard& Standard();
@@ -152,23 +174,24 @@ class Keyboard {
   static constexpr std::size_t kLineLength = 255;
 
   // Up to dest.size() characters of the current line from where reading
-  // stopped, a new line read when none is begun; the line's end is left for
-  // ReadLn. At the end of the input nothing, which is no error.
+  // stopped; the rest of the line and its end are left. At the end of the
+  // input nothing, which is no error.
   std::size_t ReadText(std::span<char> dest, SourcePlace where);
   // The next number's text: blanks, tabs and line ends skipped, then up to the
-  // next blank, tab or line end. The end of the input is run-time error 100.
+  // next blank, tab or line end, which is left. The end of the input is
+  // run-time error 100.
   std::string_view NumberText(SourcePlace where);
   // Ends the current line, or skips the next one when none is begun.
   void EndLine(SourcePlace where);
+  // A line of its own, such as the surname, and its end: where a read (this
+  // keyboard's, scanf's, std::cin's) stopped inside a line whose rest holds
+  // only blanks, that rest is passed and the line is the next one; a rest
+  // that holds more is the line, its blanks kept.
+  std::size_t ReadOwnLine(std::span<char> dest, SourcePlace where);
 
  private:
-  bool BeginLine(const SourcePlace& where);  // false at the end of the input
-
   LineReader reader_;
-  std::array<char, kLineLength> line_{};
-  std::size_t size_ = 0;
-  std::size_t position_ = 0;
-  bool begun_ = false;  // a line is read and its end not yet passed
+  std::array<char, kLineLength> number_{};
 };
 
 }  // namespace lab

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include <lab48/detail/real48_contract.hpp>
 #include <lab48/detail/real48_decimal.hpp>
@@ -112,6 +113,11 @@ class Real48 {
   }
 
   constexpr double ToDouble() const { return value_; }
+
+  // static_cast<int>(x), (double)x and the like: refused, each at its own line.
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  explicit operator T() const = delete;  // a Real48 is not cast to a number: Trunc(x) or Round(x) give an integer, x.ToDouble() a double
 
   friend constexpr bool operator==(const Real48&, const Real48&) = default;
   friend constexpr auto operator<=>(const Real48&, const Real48&) = default;

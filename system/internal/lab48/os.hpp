@@ -67,6 +67,11 @@ IoResult WriteAll(int fd, const void* data, std::size_t size);
 // One read of at most `size` bytes; 0 bytes is the end of the input.
 IoResult ReadSome(int fd, void* data, std::size_t size);
 
+// `error`, of a read of `fd` through the C library, where the read need only
+// be made again: 0 after an interrupted read, or once a non-blocking input
+// that was not ready may be (waited for as if it blocked); else `error`.
+int WaitForInput(int fd, int error);
+
 // The descriptor is released even when the close reports a failure.
 int Close(int fd);
 

@@ -2,6 +2,8 @@
 // kit's (a solution does no operating-system call of its own).
 #pragma once
 
+#include <string_view>
+
 #include <lab48/run_time.hpp>
 
 namespace lab {
@@ -23,5 +25,10 @@ int FlushStreamsError();
 // Ends the program with the run-time error of an operating-system error `error`
 // (nonzero) of the statement at `where`: RunError(OsErrorCode(error, direction), where).
 [[noreturn]] void OsRunError(int error, IoDirection direction, SourcePlace where);
+
+// The same, and then `note`, a line that tells the user what to do, on
+// standard error: standard output and the exit status stay as they are.
+[[noreturn]] void OsRunError(int error, IoDirection direction, SourcePlace where, std::string_view note);
+[[noreturn]] void RunError(int code, SourcePlace where, std::string_view note);
 
 }  // namespace lab
