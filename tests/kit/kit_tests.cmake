@@ -41,6 +41,6 @@ lab_compile_test(kit.slips_refuse_item_list ${slips} INCLUDES ${prefix}/include 
                  EXPECT "no item code: 10 [*] task [+] sub-variant, task 1 to 8, sub-variant 1 to 10")
 lab_compile_test(kit.slips_refuse_double ${slips} INCLUDES ${prefix}/include DEFINES SLIP_DOUBLE EXPECT "0\\.65_r48")
 lab_compile_test(kit.slips_refuse_cp866 ${slips} INCLUDES ${prefix}/include DEFINES SLIP_CP866
-                 EXPECT "8364[^0-9](.|\n)*character outside code page 866: its code point")
+                 EXPECT "8364[^0-9]" "character outside code page 866: its code point")
 set_tests_properties(kit.slips_build kit.slips_refuse_item_list kit.slips_refuse_double kit.slips_refuse_cp866 PROPERTIES
                      FIXTURES_REQUIRED kit_prefix LABELS "kit;compile")
