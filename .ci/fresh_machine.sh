@@ -14,11 +14,11 @@ cache=/var/cache/lab48-ci
 suite=bookworm
 [ "$(id -u)" -eq 0 ] || { echo "fresh_machine.sh: runs as root, as CI does" >&2; exit 1; }
 
-# The README's commands: the lines of its first indented block of commands,
-# each taken only as "bash scripts/<name>.sh [<word>...]" (a comment after it
-# dropped), and run as those words, never through a shell.
+# The README's commands: the lines of its first block of commands (indented
+# or fenced), each taken only as "bash scripts/<name>.sh [<word>...]" (a
+# comment after it dropped), and run as those words, never through a shell.
 mapfile -t commands < <(awk '
-  /^    bash scripts\// { found = 1; sub(/[ \t]+#.*$/, ""); sub(/^    /, ""); print; next }
+  /^(    )?bash scripts\// { found = 1; sub(/[ \t]+#.*$/, ""); sub(/^    /, ""); print; next }
   found { exit }' "$src/README.md")
 [ ${#commands[@]} -gt 0 ] || { echo "fresh_machine.sh: no command in README.md" >&2; exit 1; }
 for c in "${commands[@]}"; do
