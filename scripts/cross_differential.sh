@@ -23,7 +23,7 @@
 #   scripts/cross_differential.sh [seed [cases per operation]]   (48, 1000000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh differential
 seed=${1:-48}
 cases=${2:-1000000}
 target=real48_cross

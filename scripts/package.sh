@@ -37,7 +37,7 @@ build() {  # build <tree>: dpkg-buildpackage in <tree>; the packages land beside
 
 lint() {  # lint <changes>: nothing but what lintian says of itself
   local out
-  command -v lintian >/dev/null || { echo "lintian is missing: bash scripts/setup.sh installs it"; return 1; }
+  command -v lintian >/dev/null || { echo "lintian is missing: bash scripts/setup.sh package installs it"; return 1; }
   out=$(lintian --pedantic --display-info "$1" 2>&1 | grep -v '^running with root privileges') || true
   [ -z "$out" ] || echo "$out"
   ! grep -q '^[EWI]: ' <<<"$out"

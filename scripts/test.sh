@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test (optimised build, assertions on).
+# Sets up, builds and runs every test of a preset (default: optimised build,
+# assertions on), with as many tests at once as the machine has processors
+# unless CTEST_PARALLEL_LEVEL says otherwise.
+#   scripts/test.sh [<preset>]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake --preset "${1:-default}" >/dev/null
-cmake --build --preset "${1:-default}"
-ctest --preset "${1:-default}"
+preset=${1:-default}
+bash scripts/setup.sh "$preset"
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+ctest --preset "$preset"

@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
-bash scripts/setup.sh
+bash scripts/setup.sh windows
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 part() {  # part <name> <command...>
   local start=$SECONDS

@@ -45,7 +45,7 @@ lab_compile_test(kit.slips_refuse_item_list ${slips} INCLUDES ${prefix}/include 
                  EXPECT "no item code: 10 [*] task [+] sub-variant, task 1 to 8, sub-variant 1 to 10")
 lab_compile_test(kit.slips_refuse_double ${slips} INCLUDES ${prefix}/include DEFINES SLIP_DOUBLE EXPECT "0\\.65_r48")
 lab_compile_test(kit.slips_refuse_cp866 ${slips} INCLUDES ${prefix}/include DEFINES SLIP_CP866
-                 EXPECT "8364[^0-9](.|\n)*character outside code page 866: its code point")
+                 EXPECT "8364[^0-9]" "character outside code page 866: its code point")
 # Each slip whose compiler message would name no remedy: the kit's refusal
 # names it, at the slip's line.
 set(remedies
