@@ -234,10 +234,13 @@ RerunOutcome Rerun(const RerunRequest& request) {
     return outcome;
   }
   // Opened by the tool with its rights: inside, the program is a copy.
-  std::string_view kind;
-  Descriptor program_file(request.sandbox ? os::OpenRegularFile(absolute.c_str(), &kind).fd : -1);
-  if (request.sandbox && program_file.Get() < 0) {
-    outcome.failure = "cannot run " + request.program + ": " + (kind.empty() ? "not readable" : std::string(kind));
+  // The teacher names the program: a link to it is followed, but it must be
+  // a regular file.
+  Descriptor program_file(request.sandbox ? ::open(absolute.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
+  struct stat program_status {};
+  if (request.sandbox && (program_file.Get() < 0 || ::fstat(program_file.Get(), &program_status) != 0 ||
+                          !S_ISREG(program_status.st_mode))) {
+    outcome.failure = SystemError("cannot run " + request.program, program_file.Get() < 0 ? errno : EACCES);
     return outcome;
   }
 
