@@ -1,6 +1,7 @@
 // A kit solution that reads the keyboard before the check, as lab48(3)'s
-// ReadLn example does: a count, then the surname that CheckResults reads. Its
-// rerun needs the count given with --input. Item 1 is right only for n = 6.
+// ReadLn example does: a number, then the surname that CheckResults reads. Its
+// rerun needs the number given with --input. Item 1 is right for 33.5238, its
+// reference.
 #include <lab48/lab48.hpp>
 
 using namespace lab;
@@ -14,11 +15,11 @@ AnswerList MyAnswers;
 
 int main() {
   StartProgram();
-  int n = 0;
-  ReadLn(n);
-  MyAnswers[1] = Real48(n);
-  MyAnswers[2] = Real48(n) / 2;
-  WriteLn("n = ", n);
+  Real48 x;
+  ReadLn(x);
+  MyAnswers[1] = x;
+  MyAnswers[2] = x / 2;
+  WriteLn("x = ", FixedText(x, 10, 4));
   CheckResults(MyItems, MyAnswers, Edition::kFileAndScreen);
   return 0;
 }
