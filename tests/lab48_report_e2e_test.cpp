@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,10 +49,26 @@ std::string Report(const std::string& surname, const std::vector<bool>& right, i
 }
 
 // The tool run in `dir` with TMPDIR set to `temp`, where a rerun makes its folder.
-testing::ProgramResult Tool(const std::vector<std::string>& arguments, const fs::path& dir,
-                            const fs::path& temp = "/tmp") {
+// Programs built with AddressSanitizer reserve terabytes of address space:
+// their reruns are given no bound on memory.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+testing::ProgramResult Tool(std::vector<std::string> arguments, const fs::path& dir, const fs::path& temp = "/tmp") {
   RunOptions options;
   options.in_child = [temp] { ::setenv("TMPDIR", temp.c_str(), 1); };
+  const bool rerun = std::find(arguments.begin(), arguments.end(), "--rerun") != arguments.end() ||
+                     std::find(arguments.begin(), arguments.end(), "--rerun-each") != arguments.end();
+  if (kSanitized && rerun) arguments.insert(arguments.begin(), {"--memory", "0"});
   return RunProgram(LAB48_REPORT_PATH, arguments, dir, options);
 }
 
@@ -329,7 +346,8 @@ TEST_F(Rerun, TheProgramGetsTheDataFilesAndTheSurnameAlone) {
   const std::string folder = testing::ReadFile(kept / "folder");
   EXPECT_FALSE(fs::exists(folder.substr(0, folder.size() - 1)));
   const std::string env = testing::ReadFile(kept / "env");
-  for (const std::string& line : {std::string("PATH=/usr/bin:/bin\n"), std::string("LANG=C.UTF-8\n"), "HOME=" + folder}) {
+  const std::string expected[] = {"PATH=/usr/bin:/bin\n", "LANG=C.UTF-8\n", "HOME=" + folder};
+  for (const std::string& line : expected) {
     EXPECT_NE(env.find(line), std::string::npos) << line << env;
   }
   EXPECT_EQ(std::count(env.begin(), env.end(), '\n'), 4) << "PATH, LANG, HOME and the shell's PWD: " << env;
