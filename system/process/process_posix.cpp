@@ -263,17 +263,20 @@ StartResult Spawn::Start(const SignalsHeld& held) const {
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // The way back for a failure, and then the passed descriptors, first
+    // moved above every target, then put in place.
+    constexpr int kHigh = 100;
+    const int told_to = ::fcntl(error_pipe[1], F_DUPFD_CLOEXEC, kHigh);
     int failure = 0;
     auto fail = [&](int error) {
       failure = error;
-      [[maybe_unused]] const ssize_t told = ::write(error_pipe[1], &failure, sizeof failure);
+      [[maybe_unused]] const ssize_t told = ::write(told_to, &failure, sizeof failure);
       std::_Exit(126);
     };
+    if (told_to < 0) std::_Exit(126);
     ::setpgid(0, 0);
-    // The passed descriptors first moved above every target, then put in place.
     const int in = input < 0 ? null : input;
     const int out = output < 0 ? null : output;
-    constexpr int kHigh = 100;
     int moved[3 + 16];
     const int sources[3] = {in, out, out};
     const std::size_t count = 3 + std::min<std::size_t>(pass.size(), 16);
