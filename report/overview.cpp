@@ -332,6 +332,7 @@ std::string Html(const std::vector<Row>& rows) {
       "td.num { text-align: right; }\n"
       "tr.sum td { font-weight: bold; }\n"
       "section { break-inside: avoid; }\n"
+      "p.total { margin: 0.2em 0; }\n"
       "</style>\n</head>\n<body>\n<h1>The class's reports</h1>\n";
   const auto totals = TotalsOf(rows);
   for (const auto& [edition, group] : ByEdition(rows)) {
@@ -362,8 +363,12 @@ std::string Html(const std::vector<Row>& rows) {
     else if (!row.note.empty()) notes += "<li>" + Escaped(Shown(row.file)) + ": " + Escaped(row.note) + "</li>\n";
   }
   if (!notes.empty()) out += "<section>\n<h2>Notes</h2>\n<ul>\n" + notes + "</ul>\n</section>\n";
-  std::string total = TotalLines(rows);
-  out += "<p>" + Escaped(total.substr(1)) + "</p>\n";
+  // The totals, a line each.
+  const std::string total = TotalLines(rows);
+  for (std::size_t start = 1, end; start < total.size(); start = end + 1) {
+    end = total.find('\n', start);
+    out += "<p class=\"total\">" + Escaped(total.substr(start, end - start)) + "</p>\n";
+  }
   return out + "</body>\n</html>\n";
 }
 
