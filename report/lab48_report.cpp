@@ -4,18 +4,15 @@
 //   lab48-report [--csv | --items | --csv --items | --html] FILE...
 //   lab48-report --rerun PROGRAM FILE [RERUN OPTIONS]
 //   lab48-report --rerun-each NAME FILE... [--csv] [RERUN OPTIONS]
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <lab48/console_coding.hpp>
 #include <lab48/data_table.hpp>
+#include <lab48/os.hpp>
 #include <lab48/process.hpp>
 #include <lab48/run_time.hpp>
 
@@ -25,6 +22,10 @@
 
 #include "overview.hpp"
 #include "rerun.hpp"
+
+#if LAB_RERUN_WHERE_POSIX
+#include <unistd.h>
+#endif
 
 namespace lab::report_tool {
 namespace {
@@ -115,6 +116,15 @@ std::string MissingDataFile(const std::string& screen) {
   return {};
 }
 
+// Writes `text` (UTF-8) to `fd`: to a Windows console in its characters,
+// elsewhere the bytes as they are. Gives the write's error, 0 for none.
+int Print(std::string_view text, int fd) {
+  const ConsoleCoding coding = CodingOf(fd);
+  if (coding == ConsoleCoding::kUtf16) return WriteUtf8Converted(fd, coding, text);
+  return os::WriteAll(fd, text.data(), text.size()).error;
+}
+
+#if LAB_RERUN_WHERE_POSIX
 // One check: the verdict line and, for a report that differs, where and how.
 struct Check {
   bool reproduced = false;
@@ -166,7 +176,7 @@ Check CheckReport(const Options& options, const std::string& program, const std:
       failure = "interrupted";
       break;
     case RerunOutcome::End::kNotWaited:
-      failure = shown_program + " could not be waited for (" + std::strerror(run.status) + "), so its end is unknown";
+      failure = shown_program + " could not be waited for (" + os::ErrorText(run.status) + "), so its end is unknown";
       break;
     case RerunOutcome::End::kTimedOut:
       failure = shown_program + " did not end within " + std::to_string(options.seconds) + " s, and was stopped";
@@ -203,16 +213,12 @@ Check CheckReport(const Options& options, const std::string& program, const std:
   return check;
 }
 
-bool Print(std::string_view text, std::FILE* stream) {
-  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
-}
-
 void SayNobody(const Options& options) {
   if (options.sandbox && ::geteuid() == 0) {
-    Print("lab48-report: run as root: the program runs in the sandbox as the user nobody\n", stderr);
+    Print("lab48-report: run as root: the program runs in the sandbox as the user nobody\n", os::kStandardError);
   }
   if (!options.sandbox) {
-    Print("lab48-report: --no-sandbox: the program runs with your rights, unconfined\n", stderr);
+    Print("lab48-report: --no-sandbox: the program runs with your rights, unconfined\n", os::kStandardError);
   }
 }
 
@@ -227,13 +233,13 @@ int RerunOne(const Options& options, std::string& out) {
 // Each DIR/rezr.pas checked by DIR/NAME, one line each, as it goes.
 int RerunEach(const Options& options) {
   SayNobody(options);
-  if (options.csv && !Print("file,program,surname,reproduced,verdict\r\n", stdout)) return 1;
+  if (options.csv && Print("file,program,surname,reproduced,verdict\r\n", os::kStandardOutput) != 0) return 1;
   int reproduced = 0;
   const std::size_t count = options.files.size();
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& name = options.files[i];
     Print("lab48-report: " + std::to_string(i + 1) + " of " + std::to_string(count) + ": " + Shown(name) + '\n',
-          stderr);
+          os::kStandardError);
     const std::filesystem::path folder = std::filesystem::path(name).parent_path();
     const std::string program = (folder.empty() ? std::filesystem::path(".") : folder) / options.program;
     const Check check = CheckReport(options, program, name);
@@ -242,14 +248,16 @@ int RerunEach(const Options& options) {
         options.csv ? CsvField(Shown(name)) + ',' + CsvField(Shown(program)) + ',' + CsvField(check.surname) + ',' +
                           (check.reproduced ? "1" : "0") + ',' + CsvField(check.verdict) + "\r\n"
                     : Shown(name) + ": " + check.verdict + '\n';
-    if (!Print(line, stdout)) return 1;
+    if (Print(line, os::kStandardOutput) != 0) return 1;
   }
   if (!options.csv) {
     const std::string total = "\n" + std::to_string(reproduced) + " of " + std::to_string(count) + " reproduced\n";
-    if (!Print(total, stdout)) return 1;
+    if (Print(total, os::kStandardOutput) != 0) return 1;
   }
   return reproduced == static_cast<int>(count) ? 0 : 1;
 }
+
+#endif  // LAB_RERUN_WHERE_POSIX
 
 bool IsNumberText(std::string_view text) {
   return !text.empty() && text.size() <= 12 &&
@@ -284,7 +292,29 @@ bool ParseCount(std::string_view value, int min, int& count) {
 // What is typed before the surname: a small file, read as it stands.
 constexpr std::size_t kMaxInput = 32768;
 
-bool ParseArguments(int argc, char** argv, Options& options, std::string& problem) {
+bool ReadInput(const std::string& name, std::string& text, std::string& error) {
+  std::string_view kind;
+  const os::OpenResult file = os::OpenRegularFile(name.c_str(), &kind);
+  if (file.fd < 0) {
+    error = kind.empty() ? os::ErrorText(file.error) : std::string(kind) + ", which is no file to read";
+    return false;
+  }
+  char buffer[4096];
+  int failed = 0;
+  for (;;) {
+    const os::IoResult got = os::ReadSome(file.fd, buffer, sizeof buffer);
+    if (got.error != 0) failed = got.error;
+    if (got.error != 0 || got.bytes == 0) break;
+    text.append(buffer, got.bytes);
+    if (text.size() > kMaxInput) break;
+  }
+  os::Close(file.fd);
+  if (failed != 0) error = os::ErrorText(failed);
+  else if (text.size() > kMaxInput) error = "it is over 32 KiB";
+  return error.empty();
+}
+
+bool ParseArguments(int argc, const char* const* argv, Options& options, std::string& problem) {
   bool options_end = false;
   bool rerun_options = false;
   std::vector<std::string> positional;
@@ -321,26 +351,11 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& proble
     } else if (arg == "--input" && has_value) {
       options.input_given = rerun_options = true;
       const std::string name = argv[++i];
-      const FileText input = ReadFile(name);
-      if (!input.read) {
-        problem = "lab48-report: the input " + Shown(name) + " cannot be read: " + input.error + '\n';
+      std::string error;
+      if (!ReadInput(name, options.input, error)) {
+        problem = "lab48-report: the input " + Shown(name) + " cannot be read: " + error + '\n';
         return false;
       }
-      // ReadFile keeps a report's size at most; a longer input is read anew.
-      std::FILE* const stream = std::fopen(name.c_str(), "rb");
-      std::string text;
-      char buffer[4096];
-      for (std::size_t got; stream != nullptr && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
-        text.append(buffer, got);
-        if (text.size() > kMaxInput) break;
-      }
-      if (stream == nullptr || std::ferror(stream) != 0 || text.size() > kMaxInput) {
-        if (stream != nullptr) std::fclose(stream);
-        problem = "lab48-report: the input " + Shown(name) + " cannot be read, or is over 32 KiB\n";
-        return false;
-      }
-      std::fclose(stream);
-      options.input = text;
     } else {
       return false;
     }
@@ -362,26 +377,25 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& proble
   return true;
 }
 
-int Run(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") return Print(kUsage, stdout) ? 0 : 1;
+int Run(int argc, const char* const* argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") return Print(kUsage, os::kStandardOutput) == 0 ? 0 : 1;
   Options options;
   std::string problem;
   if (!ParseArguments(argc, argv, options, problem)) {
-    Print(problem.empty() ? kUsage : problem, stderr);
-    return 2;
-  }
-  if ((options.rerun || options.rerun_each) && !LAB_RERUN_WHERE_POSIX) {
-    Print("lab48-report: the rerun needs Linux: it runs the program in a sandbox made with bubblewrap\n", stderr);
+    Print(problem.empty() ? kUsage : problem, os::kStandardError);
     return 2;
   }
   std::string out;
   int status = 0;
-  if (options.rerun_each) {
-    status = RerunEach(options);
-    return status;
-  }
-  if (options.rerun) {
+  if (options.rerun || options.rerun_each) {
+#if LAB_RERUN_WHERE_POSIX
+    if (options.rerun_each) return RerunEach(options);
     status = RerunOne(options, out);
+#else
+    Print("lab48-report: the rerun needs Linux: it runs the program in a sandbox that Linux makes (bubblewrap)\n",
+          os::kStandardError);
+    return 2;
+#endif
   } else {
     const Form form = options.html                   ? Form::kHtml
                       : options.csv && options.items ? Form::kCsvItems
@@ -390,9 +404,8 @@ int Run(int argc, char** argv) {
                                                      : Form::kTable;
     out = Listing(options.files, form, status);
   }
-  if (!Print(out, stdout)) {
-    const std::string message = std::string("lab48-report: cannot write the output: ") + std::strerror(errno) + '\n';
-    Print(message, stderr);
+  if (const int error = Print(out, os::kStandardOutput); error != 0) {
+    Print("lab48-report: cannot write the output: " + os::ErrorText(error) + '\n', os::kStandardError);
     return 1;
   }
   return status;
@@ -405,9 +418,19 @@ int main(int argc, char** argv) {
   // Whatever the parent left ignored or blocked (SIGCHLD above all) is reset
   // before anything is started.
   lab::os::ResetSignals();
+#if LAB_RERUN_WHERE_POSIX
   if (argc >= 1 && std::string_view(argv[0]) == lab::report_tool::kInitName) {
     return lab::report_tool::SandboxInit(argc, argv);
   }
+#endif
   lab::StartProgram();
-  return lab::report_tool::Run(argc, argv);
+  // The names as typed: on Windows the UTF-16 command line in UTF-8.
+  const lab::os::Arguments arguments(argc, argv);
+  if (arguments.Error() != 0) {
+    lab::report_tool::Print("lab48-report: cannot read the command line: " + lab::os::ErrorText(arguments.Error()) +
+                                '\n',
+                            lab::os::kStandardError);
+    return 2;
+  }
+  return lab::report_tool::Run(arguments.Count(), arguments.Values());
 }

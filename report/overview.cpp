@@ -379,7 +379,7 @@ FileText ReadFile(const std::string& name) {
   std::string_view kind;
   const os::OpenResult opened = os::OpenRegularFile(name.c_str(), &kind);
   if (opened.fd < 0) {
-    file.error = kind.empty() ? std::strerror(opened.error) : std::string(kind) + ", which is no file to read";
+    file.error = kind.empty() ? os::ErrorText(opened.error) : std::string(kind) + ", which is no file to read";
     return file;
   }
   char buffer[ReportReading::kMaxBytes + 1];
@@ -391,9 +391,9 @@ FileText ReadFile(const std::string& name) {
     if (part.error != 0 || part.bytes == 0) break;
     got += part.bytes;
   }
-  if (os::Close(opened.fd) != 0 && error == 0) error = errno;
+  if (const int closed = os::Close(opened.fd); closed != 0 && error == 0) error = closed;
   if (error != 0) {
-    file.error = std::strerror(error);
+    file.error = os::ErrorText(error);
     return file;
   }
   file.bytes.assign(buffer, got);

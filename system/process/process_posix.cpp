@@ -99,6 +99,8 @@ OpenResult OpenRegularFile(const char* name, std::string_view* kind) {
   return {fd, 0};
 }
 
+std::string ErrorText(int error) { return std::strerror(error); }
+
 void ResetSignals() {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;

@@ -1,6 +1,8 @@
-// Processes, for the teacher's tool that runs other programs: POSIX only, and
-// its own room, so that nothing a solution links carries fork or exec. Built on
-// the operating-system layer's descriptors and error numbers (lab48/os.hpp).
+// Processes, for the teacher's tool that runs other programs: its own room, so
+// that nothing a solution links carries fork or exec. Built on the
+// operating-system layer's descriptors and error numbers (lab48/os.hpp). On
+// Windows, where the tool starts nothing, only OpenRegularFile, ResetSignals
+// and ErrorText.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,9 @@ int RemoveTree(const std::string& path);
 // refused, EACCES, before it is opened, and `kind`, when given, names it
 // ("a FIFO", ...). A device is never opened, since opening one can act.
 OpenResult OpenRegularFile(const char* name, std::string_view* kind = nullptr);
+
+// The text of one of the layer's error numbers (errno, or a Windows error).
+std::string ErrorText(int error);
 
 // Every signal at its default action and none blocked: what a program is
 // started with, whatever its parent left ignored (SIGCHLD above all, which
