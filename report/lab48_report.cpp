@@ -55,6 +55,15 @@ struct Options {
   bool sandbox = true;
 };
 
+// Writes `text` (UTF-8) to `fd`: to a Windows console in its characters,
+// elsewhere the bytes as they are. Gives the write's error, 0 for none.
+int Print(std::string_view text, int fd) {
+  const ConsoleCoding coding = CodingOf(fd);
+  if (coding == ConsoleCoding::kUtf16) return WriteUtf8Converted(fd, coding, text);
+  return os::WriteAll(fd, text.data(), text.size()).error;
+}
+
+#if LAB_RERUN_WHERE_POSIX
 std::string Summary(const ReportReading& r) {
   if (!r.is_report) return "not a report: " + std::string(r.reason);
   return "surname \"" + Utf8(r.Surname()) + "\", " + std::to_string(r.judged) + " items, " +
@@ -116,15 +125,6 @@ std::string MissingDataFile(const std::string& screen) {
   return {};
 }
 
-// Writes `text` (UTF-8) to `fd`: to a Windows console in its characters,
-// elsewhere the bytes as they are. Gives the write's error, 0 for none.
-int Print(std::string_view text, int fd) {
-  const ConsoleCoding coding = CodingOf(fd);
-  if (coding == ConsoleCoding::kUtf16) return WriteUtf8Converted(fd, coding, text);
-  return os::WriteAll(fd, text.data(), text.size()).error;
-}
-
-#if LAB_RERUN_WHERE_POSIX
 // One check: the verdict line and, for a report that differs, where and how.
 struct Check {
   bool reproduced = false;
