@@ -81,7 +81,11 @@ std::string LineOf(std::string_view bytes, std::size_t number) {
   if (start >= bytes.size()) return "(no such line)";
   std::string_view line = bytes.substr(start, bytes.find('\n', start) - start);
   if (line.ends_with('\r')) line.remove_suffix(1);
-  return "\"" + Utf8(line) + "\"";
+  // Appended in turn: GCC 12 at -O3 takes "\"" + text for an overlapping copy.
+  std::string quoted = "\"";
+  quoted += Utf8(line);
+  quoted += '"';
+  return quoted;
 }
 
 // Where two texts part, as a line number from 1.

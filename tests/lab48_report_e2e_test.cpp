@@ -403,7 +403,9 @@ TEST_F(Rerun, AMissingDataFileIsNamed) {
 TEST_F(Rerun, EachReportOfAClassIsRerunWithItsOwnProgram) {
   std::vector<std::string> files;
   for (int s = 1; s <= 30; ++s) {
-    const std::string folder = "s" + std::to_string(100 + s).substr(1);
+    char folder_name[8];
+    std::snprintf(folder_name, sizeof folder_name, "s%02d", s);
+    const std::string folder = folder_name;
     fs::create_directory(dir_ / folder);
     fs::copy_file(LAB_B_PATH, dir_ / folder / "solution");
     testing::WriteFile(dir_ / folder / "rezr.pas", HandedIn(LAB_B_PATH, "Student" + std::to_string(s)));
@@ -465,7 +467,11 @@ TEST(Lab48Report, TheClassOverviewByItemsAsCsvAndAsAPage) {
   testing::WriteFile(dir / "c.pas", Report("=HYPERLINK(\"ya.ru\")", {false, false, false, true}, 2));
   testing::WriteFile(dir / "d.pas", Report("Sidorov", {false, true}, 1));
   // A Latin C and o in a Cyrillic surname.
-  testing::WriteFile(dir / "e.pas", Report("C" + Cp866("мирн") + "o" + Cp866("в"), {true}, 1));
+  std::string mixed = "C";
+  mixed += Cp866("мирн");
+  mixed += 'o';
+  mixed += Cp866("в");
+  testing::WriteFile(dir / "e.pas", Report(mixed, {true}, 1));
   fs::create_directory(dir / "\xC8\xE2\xE0\xED");  // "Иван" in code page 1251: no UTF-8
   testing::WriteFile(dir / "\xC8\xE2\xE0\xED" / "rezr.pas", Report("Ivanov", {true, true}, 1));
   ASSERT_EQ(::mkfifo((dir / "fifo.pas").c_str(), 0600), 0);
@@ -556,21 +562,25 @@ TEST(Lab48Report, TheClassOverviewByItemsAsCsvAndAsAPage) {
 
 TEST(Lab48Report, AFieldAFormulaWouldTakeIsMadeText) {
   const TempDirectory dir;
-  const std::vector<std::string> surnames = {"=1+1", "+7", "-3", "@SUM(A1)", "\tTab", "Plain", "Ivanov-Petrov"};
+  // Each surname and its field as a spreadsheet reads it; a tab, a control
+  // character, is shown as '?' and so starts no formula.
+  const std::pair<std::string, std::string> cases[] = {
+      {"=1+1", "'=1+1"}, {"+7", "'+7"},    {"-3", "'-3"},   {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTab", "?Tab"}, {"Plain", "Plain"}, {"Ivanov-Petrov", "Ivanov-Petrov"}};
   std::vector<std::string> arguments = {"--csv"};
-  for (std::size_t i = 0; i < surnames.size(); ++i) {
-    testing::WriteFile(dir / (std::to_string(i) + ".pas"), Report(surnames[i], {true, false}, 2));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    testing::WriteFile(dir / (std::to_string(i) + ".pas"), Report(cases[i].first, {true, false}, 2));
     arguments.push_back(std::to_string(i) + ".pas");
   }
   const auto r = Tool(arguments, dir.path());
   testing::WriteFile(dir / "s.csv", r.output);
   const std::string read = PythonReads(dir / "s.csv");
-  for (const std::string& surname : surnames) {
-    const bool formula = std::string("=+-@\t").find(surname.front()) != std::string::npos;
-    const std::string field = surname.front() == '\t' ? "?Tab" : surname;  // a control character is shown as '?'
-    EXPECT_NE(read.find("|" + std::string(formula && surname.front() != '\t' ? "'" : "") + field + "|"),
-              std::string::npos)
-        << surname << "\n" << read;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string row = std::to_string(i);
+    row += ".pas|";
+    row += cases[i].second;
+    row += "|2|2|1|partly done||\n";
+    EXPECT_NE(read.find(row), std::string::npos) << row << read;
   }
 }
 
