@@ -240,5 +240,77 @@ TEST_F(Hostile, TheProgramSeesNoEnvironmentNoDescriptorAndNoUserOfValue) {
   ExpectNotReproduced(r, "wrote no rezr.pas (its last line: \"seen: env-clean fds-0-2 alone\")");
 }
 
+// The tool run by a teacher who is no root: the sandbox is made by that
+// user alone, with the same walls. (Run as root, the test takes the user
+// nobody for the teacher.)
+TEST(Sandbox, ATeacherWhoIsNoRootGetsTheSameWalls) {
+  const TempDirectory class_folder;
+  const TempDirectory temp;
+  const auto open = fs::perms::all;
+  fs::permissions(class_folder.path(), open);
+  fs::permissions(temp.path(), open | fs::perms::sticky_bit);
+  fs::create_directory(class_folder / "s01");
+  fs::permissions(class_folder / "s01", open);
+  testing::WriteFile(class_folder / "s01" / "rezr.pas", Forged());
+  const fs::path program = class_folder / "s01" / "forger";
+  testing::WriteFile(program,
+                     "#!/bin/sh\nfor p in /proc/[0-9]*; do cp $p/cwd/s01/rezr.pas . 2>/dev/null; done\n"
+                     "n=$(ls /proc | grep -c '^[0-9]'); [ $n -lt 10 ] && n=few\n"
+                     "echo \"forger as $(id -un): $(ls /home), $n processes\"\n");
+  fs::permissions(program, open);
+  RunOptions options = RunOptions::Unprivileged();
+  options.in_child = [&] { ::setenv("TMPDIR", temp.path().c_str(), 1); };
+  const auto r = RunProgram(LAB48_REPORT_PATH, {"--rerun", program.string(), "s01/rezr.pas"}, class_folder.path(),
+                            options);
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+  const std::string user = ::geteuid() == 0 ? "nobody" : "";
+  EXPECT_NE(r.output.find("wrote no rezr.pas (its last line: \"forger as " + user), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(": lab, few processes\")"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+// Where no user namespace can be made, the rerun refuses and says why; it
+// runs nothing unsandboxed. The tool is run in a sandbox of its own that
+// forbids namespaces within.
+TEST(Sandbox, WithoutUserNamespacesTheRerunRefuses) {
+  const TempDirectory folder;
+  testing::WriteFile(folder / "rezr.pas", Forged());
+  testing::WriteFile(folder / "ran", "");
+  const fs::path program = folder / "program";
+  testing::WriteFile(program, "#!/bin/sh\necho ran > " + (folder / "ran").string() + "\n");
+  fs::permissions(program, fs::perms::all);
+  const auto r = RunProgram("/usr/bin/bwrap",
+                            {"--unshare-user", "--uid", "1000", "--disable-userns", "--ro-bind", "/", "/",
+                             "--dev", "/dev", "--proc", "/proc", "--tmpfs", "/tmp", "--bind", folder.path().string(),
+                             folder.path().string(), "--", LAB48_REPORT_PATH, "--rerun", program.string(), "rezr.pas"},
+                            folder.path());
+  if (r.output.empty()) GTEST_SKIP() << "no sandbox for the tool here";
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+  EXPECT_TRUE(r.output.starts_with("rezr.pas: not reproduced: the sandbox cannot be made (bwrap: ")) << r.output;
+  EXPECT_TRUE(r.output.ends_with("user namespaces may be turned off (sysctl kernel.unprivileged_userns_clone=1, "
+                                 "user.max_user_namespaces above 0), or rerun with --no-sandbox\n"))
+      << r.output;
+  EXPECT_EQ(testing::ReadFile(folder / "ran"), "");
+}
+
+// bubblewrap is /usr/bin/bwrap: a PATH that names another is not followed.
+TEST(Sandbox, APathDoesNotChooseBubblewrap) {
+  const TempDirectory folder;
+  testing::WriteFile(folder / "rezr.pas", Forged());
+  fs::create_directory(folder / "bin");
+  const fs::path fake = folder / "bin" / "bwrap";
+  testing::WriteFile(fake, "#!/bin/sh\ntouch " + (folder / "fake-ran").string() + "\nexit 0\n");
+  fs::permissions(fake, fs::perms::all);
+  const fs::path program = folder / "program";
+  testing::WriteFile(program, "#!/bin/sh\necho honest\n");
+  fs::permissions(program, fs::perms::all);
+  RunOptions options;
+  const std::string path = (folder / "bin").string() + ":/usr/bin:/bin";
+  options.in_child = [path] { ::setenv("PATH", path.c_str(), 1); };
+  const auto r = RunProgram(LAB48_REPORT_PATH, {"--rerun", program.string(), "rezr.pas"}, folder.path(), options);
+  EXPECT_TRUE(r.output.ends_with("wrote no rezr.pas (its last line: \"honest\")\n")) << r.output;
+  EXPECT_FALSE(fs::exists(folder / "fake-ran"));
+}
+
 }  // namespace
 }  // namespace lab
