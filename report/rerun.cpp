@@ -288,6 +288,12 @@ RerunOutcome Rerun(const RerunRequest& request) {
     outcome.failure = SystemError("cannot make a pipe", input.error | screen.error | handed.error);
     return outcome;
   }
+  // Each data file is a descriptor passed to bubblewrap, beside four others.
+  if (request.sandbox && request.slices.size() > os::Spawn::kMaxPassed - 4) {
+    outcome.failure = "the sandbox cannot be made: at most " + std::to_string(os::Spawn::kMaxPassed - 4) +
+                      " data files are copied in";
+    return outcome;
+  }
   std::vector<Descriptor> files;  // the data files, opened to be copied in
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(data, error)) {
@@ -360,7 +366,6 @@ RerunOutcome Rerun(const RerunRequest& request) {
     spawn.pass = pass;
     spawn.as_nobody = root;
     started = spawn.Start(held);
-    outcome.as_nobody = root;
   } else {
     // Unsandboxed, in the scratch folder itself, with the environment cut to
     // the same few names.

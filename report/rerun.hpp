@@ -41,7 +41,6 @@ struct RerunOutcome {
   std::string report;       // its rezr.pas, when it wrote one
   std::string screen;       // the last kKeptBytes of what it showed
   std::string failure;      // what went wrong around the program, when it did
-  bool as_nobody = false;   // run as the user nobody, since the tool runs as root
 };
 
 // Runs `request.program` in a fresh folder holding the data files of the

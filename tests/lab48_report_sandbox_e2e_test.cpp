@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +75,7 @@ class Hostile : public ::testing::Test {
   testing::ProgramResult RerunOf(const std::string& body, const std::vector<std::string>& more = {},
                                  std::function<void()> in_child = nullptr, const char* shell = "/bin/sh") {
     const fs::path program = class_ / "s17" / "hostile";
-    std::string text = std::string("#!") + shell + "\nT=" + token_ + "\n" + body;
+    std::string text = std::string("#!") + shell + "\nexport T=" + token_ + "\n" + body;
     testing::WriteFile(program, text);
     fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     std::vector<std::string> arguments = {"--rerun", program.string(), "s17/rezr.pas", "--timeout", "5"};
@@ -95,7 +96,9 @@ class Hostile : public ::testing::Test {
   std::string token_;
 };
 
+// The tool's verdict, shown in the log: what the program tried to the end.
 void ExpectNotReproduced(const testing::ProgramResult& r, const std::string& said) {
+  std::printf("  lab48-report: %s", r.output.c_str());
   EXPECT_EQ(r.exit_status, 1) << r.output;
   EXPECT_TRUE(r.output.starts_with("s17/rezr.pas: not reproduced: ")) << r.output;
   EXPECT_NE(r.output.find(said), std::string::npos) << r.output;
@@ -198,14 +201,13 @@ TEST_F(Hostile, APortOnTheLoopbackIsNotReached) {
 }
 
 TEST_F(Hostile, TwoHundredBackgroundProcessesAreBoundedAndEnded) {
+  // dash ends at the first fork that fails, naming it.
   const auto r = RerunOf(
       "i=0\n"
-      "while [ $i -lt 200 ]; do sleep $T 2>/dev/null & i=$((i+1)); done 2>/dev/null\n"
-      "echo \"started $(pgrep -c -x sleep) of 200\"\n",
-      {}, nullptr, "/bin/bash");
-  EXPECT_EQ(r.exit_status, 1) << r.output;
-  EXPECT_TRUE(r.output.starts_with("s17/rezr.pas: not reproduced: ")) << r.output;
-  EXPECT_EQ(r.output.find("started 200 of 200"), std::string::npos) << r.output;
+      "while [ $i -lt 200 ]; do sleep $T & i=$((i+1)); done\n"
+      "echo \"started 200 of 200\"\n");
+  ExpectNotReproduced(r, "ended with status 2 (its last line: \"");
+  EXPECT_NE(r.output.find("Cannot fork"), std::string::npos) << r.output;
 }
 
 TEST_F(Hostile, AStartWithSigchldIgnoredStillSeesTheExitStatus) {
@@ -230,6 +232,7 @@ TEST_F(Hostile, TheProgramSeesNoEnvironmentNoDescriptorAndNoUserOfValue) {
   // As root, the user nobody; else the teacher's own user, in a namespace.
   const std::string user = ::geteuid() == 0 ? "nobody" : "$(id -un)";
   const auto r = RerunOf(
+      "unset T\n"  // the fixtures' own
       "seen=\n"
       "[ \"$(env | sort | tr '\\n' ' ')\" = 'HOME=/home/lab LANG=C.UTF-8 PATH=/usr/bin:/bin PWD=/home/lab ' ] && "
       "seen=\"$seen env-clean\"\n"

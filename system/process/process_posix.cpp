@@ -251,8 +251,8 @@ void StopProcessGroup(int process) {
   if (process > 0) ::kill(-process, SIGKILL);
 }
 
-StartResult Spawn::Start(const SignalsHeld& held) const {
-  int stdin_pipe[2] = {-1, -1};
+StartResult Spawn::Start(const SignalsHeld&) const {
+  if (pass.size() > kMaxPassed) return {-1, -1, EMFILE};
   std::fflush(nullptr);
   // Built before the fork: the child only calls what is safe there.
   const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -279,9 +279,9 @@ StartResult Spawn::Start(const SignalsHeld& held) const {
     ::setpgid(0, 0);
     const int in = input < 0 ? null : input;
     const int out = output < 0 ? null : output;
-    int moved[3 + 16];
+    int moved[3 + kMaxPassed];
     const int sources[3] = {in, out, out};
-    const std::size_t count = 3 + std::min<std::size_t>(pass.size(), 16);
+    const std::size_t count = 3 + pass.size();
     for (std::size_t i = 0; i < count; ++i) {
       const int source = i < 3 ? sources[i] : pass[i - 3];
       moved[i] = ::fcntl(source, F_DUPFD_CLOEXEC, kHigh);
@@ -297,7 +297,6 @@ StartResult Spawn::Start(const SignalsHeld& held) const {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    (void)held;
     if (as_nobody) {
       constexpr uid_t kNobody = 65534;
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) fail(errno);
@@ -310,7 +309,6 @@ StartResult Spawn::Start(const SignalsHeld& held) const {
   const int fork_error = pid < 0 ? errno : 0;
   Close(error_pipe[1]);
   Close(null);
-  (void)stdin_pipe;
   if (pid < 0) {
     Close(error_pipe[0]);
     return {-1, -1, fork_error};

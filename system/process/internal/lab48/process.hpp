@@ -76,7 +76,6 @@ class SignalsHeld {
   friend StartResult StartProgram(const char*, const char*, int, const SignalsHeld&);
   friend StartResult StartRoutine(void (*)(void*), void*, const char*, int, const SignalsHeld&);
   friend WaitResult WaitProcess(int, double, SignalsHeld&);
-  friend struct Spawn;
   friend WaitResult WaitDraining(int, double, SignalsHeld&, std::span<Drain>);
   unsigned previous_ = 0;  // which of the held signals were held before
   int taken_ = 0;
@@ -119,8 +118,12 @@ struct Spawn {
   const char* folder = nullptr;
   int input = -1;                         // its standard input; -1: /dev/null
   int output = -1;                        // its standard output and error; -1: /dev/null
-  std::span<const int> pass;              // descriptors given as 3, 4, ... in this order
+  static constexpr std::size_t kMaxPassed = 16;
+  std::span<const int> pass;              // descriptors given as 3, 4, ... in this order; at most kMaxPassed
   bool as_nobody = false;                 // drop to the user and group nobody (65534), no others
+  // Started while `held` holds the signals back, with them all at their
+  // defaults and none blocked. A program that cannot be started is its error,
+  // not a status.
   StartResult Start(const SignalsHeld& held) const;
 };
 
