@@ -403,7 +403,7 @@ TEST_F(Rerun, AMissingDataFileIsNamed) {
 TEST_F(Rerun, EachReportOfAClassIsRerunWithItsOwnProgram) {
   std::vector<std::string> files;
   for (int s = 1; s <= 30; ++s) {
-    char folder_name[8];
+    char folder_name[16];
     std::snprintf(folder_name, sizeof folder_name, "s%02d", s);
     const std::string folder = folder_name;
     fs::create_directory(dir_ / folder);
