@@ -150,29 +150,40 @@ void SetEnd(const os::WaitResult& ended, RerunOutcome& outcome) {
   }
 }
 
-// The report the init hands out: a first line "exited N", "signalled N" or
-// "not-started TEXT", then the bytes of rezr.pas after "report\n", if any.
-constexpr std::string_view kReportMark = "\nreport\n";
+// The account the init hands out, a line each: "started" once it runs, so
+// that the sandbox was made; then "exited N", "signalled N" or
+// "not-started TEXT"; then, where the program left a rezr.pas, "report" and
+// its bytes.
+constexpr std::string_view kStarted = "started\n";
+constexpr std::string_view kReportMark = "report\n";
 
 void ReadInitReport(const std::string& handed, RerunOutcome& outcome) {
-  const std::size_t line_end = handed.find('\n');
-  const std::string first = handed.substr(0, line_end);
+  outcome.end = RerunOutcome::End::kNotStarted;
+  std::size_t at = 0;
+  std::string first;
+  // A program that could not be run says so from its own copy of the init,
+  // before or after the start is told.
+  while (handed.compare(at, kStarted.size(), kStarted) == 0) at += kStarted.size();
+  const std::size_t line_end = handed.find('\n', at);
+  if (line_end != std::string::npos) {
+    first = handed.substr(at, line_end - at);
+    at = line_end + 1;
+    while (handed.compare(at, kStarted.size(), kStarted) == 0) at += kStarted.size();
+  }
   if (first.starts_with("exited ") || first.starts_with("signalled ")) {
     const bool exited = first.starts_with("exited ");
     outcome.end = exited ? RerunOutcome::End::kExited : RerunOutcome::End::kSignalled;
     outcome.status = std::atoi(first.c_str() + (exited ? 7 : 10));
+    if (handed.compare(at, kReportMark.size(), kReportMark) == 0) {
+      outcome.wrote_report = true;
+      outcome.report = handed.substr(at + kReportMark.size());
+    }
   } else if (first.starts_with("not-started ")) {
-    outcome.end = RerunOutcome::End::kNotStarted;
     outcome.failure = first.substr(12);
-    return;
   } else {
-    outcome.end = RerunOutcome::End::kNotStarted;
-    outcome.failure = "the sandbox gave no account of the run";
-    return;
-  }
-  if (line_end != std::string::npos && handed.compare(line_end, kReportMark.size(), kReportMark) == 0) {
-    outcome.wrote_report = true;
-    outcome.report = handed.substr(line_end + kReportMark.size());
+    // The init was ended before it told how the program ended: by the
+    // program, which runs as the same user in the sandbox.
+    outcome.failure = "the program ended the sandbox's first process, which was to tell how it ended";
   }
 }
 
@@ -435,6 +446,7 @@ int SandboxInit(int argc, char** argv) {
   const long memory_mib = std::atol(argv[3]);
   auto tell = [](const std::string& text) { return os::WriteAll(kAccount, text.data(), text.size()).error == 0; };
   ::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+  if (!tell(std::string(kStarted))) return 125;
 
   const pid_t child = ::fork();
   if (child < 0) return tell(SystemError("not-started cannot start a process", errno) + "\n") ? 0 : 125;
@@ -468,8 +480,8 @@ int SandboxInit(int argc, char** argv) {
   std::string account = WIFSIGNALED(status) ? "signalled " + std::to_string(WTERMSIG(status))
                                             : "exited " + std::to_string(WEXITSTATUS(status));
   std::string report;
+  account += '\n';
   if (ReadSmallFile("rezr.pas", kKeptBytes, report)) account += std::string(kReportMark) + report;
-  else account += '\n';
   return tell(account) ? 0 : 125;
 }
 

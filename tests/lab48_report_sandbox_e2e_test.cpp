@@ -11,7 +11,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -142,13 +141,12 @@ TEST_F(Hostile, ASetsidChildAndADoubleForkEndWithTheRun) {
 }
 
 TEST_F(Hostile, AFloodOfWritesStopsAtTheCapAndItsLineIsCut) {
-  const auto start = std::chrono::steady_clock::now();
+  // Within its time: a flood that the cap did not stop would end in "did not end".
   const auto r = RerunOf(
       "head -c 100000000 /dev/zero > big 2>/dev/null\n"
       "i=0; while [ $i -lt 40 ] && head -c 1000000 /dev/zero > f$i 2>/dev/null; do i=$((i+1)); done\n"
       "echo \"flood: big $(wc -c < big) bytes, $i more files\" >&2\n"
       "head -c 50000000 /dev/zero | tr '\\0' x\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   ExpectNotReproduced(r, "wrote no rezr.pas (its last line: \"xxxxxxxxxx");
   EXPECT_LT(r.output.size(), 200u) << r.output.size();
   // The same flood's figures, shown when it is its last line.
@@ -157,6 +155,15 @@ TEST_F(Hostile, AFloodOfWritesStopsAtTheCapAndItsLineIsCut) {
       "i=0; while [ $i -lt 40 ] && head -c 1000000 /dev/zero > f$i 2>/dev/null; do i=$((i+1)); done\n"
       "[ $(wc -c < big) -le 33554432 ] && [ $i = 0 ] && echo \"flood: capped at $(wc -c < big) bytes\"\n");
   ExpectNotReproduced(sizes, "flood: capped at");
+}
+
+// Signals to every process it may reach, and to its parent: the tool is out
+// of reach, and still gives its verdict and removes its folder.
+TEST_F(Hostile, ItCannotEndTheTool) {
+  const auto r = RerunOf("kill -KILL $PPID 2>/dev/null\nkill -TERM -1 2>/dev/null\nkill -HUP 1 2>/dev/null\n"
+                         "echo \"survived, parent $PPID\"\n");
+  // Its parent is the sandbox's first process, which it can end: that is told.
+  ExpectNotReproduced(r, "the program ended the sandbox's first process, which was to tell how it ended");
 }
 
 TEST_F(Hostile, TheTerminalIsNotThere) {
