@@ -449,6 +449,7 @@ TEST_F(Rerun, EachReportOfAClassIsRerunWithItsOwnProgram) {
 // Python's csv module reads the CSV back: the fields, the quotes doubled, a
 // formula made text, Cyrillic intact.
 std::string PythonReads(const fs::path& csv) {
+  if (std::string_view(PYTHON_PATH).empty()) return "no python";
   const auto r = RunProgram(PYTHON_PATH,
                             {"-c",
                              "import csv, sys\n"
@@ -461,6 +462,7 @@ std::string PythonReads(const fs::path& csv) {
 }
 
 TEST(Lab48Report, TheClassOverviewByItemsAsCsvAndAsAPage) {
+  if (std::string_view(PYTHON_PATH).empty()) GTEST_SKIP() << "python3 reads the CSV and the page back";
   const TempDirectory dir;
   testing::WriteFile(dir / "a.pas", Report("Sidorov", {true, false, true}, 2));
   testing::WriteFile(dir / "b.pas", Report(Cp866("Смирнов"), {true, true, false}, 2));
@@ -561,6 +563,7 @@ TEST(Lab48Report, TheClassOverviewByItemsAsCsvAndAsAPage) {
 }
 
 TEST(Lab48Report, AFieldAFormulaWouldTakeIsMadeText) {
+  if (std::string_view(PYTHON_PATH).empty()) GTEST_SKIP() << "python3 reads the CSV back";
   const TempDirectory dir;
   // Each surname and its field as a spreadsheet reads it; a tab, a control
   // character, is shown as '?' and so starts no formula.
