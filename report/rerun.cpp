@@ -445,7 +445,7 @@ int SandboxInit(int argc, char** argv) {
   const long seconds = std::atol(argv[2]);
   const long memory_mib = std::atol(argv[3]);
   auto tell = [](const std::string& text) { return os::WriteAll(kAccount, text.data(), text.size()).error == 0; };
-  ::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+  os::CloseOnExecFrom(3);
   if (!tell(std::string(kStarted))) return 125;
 
   const pid_t child = ::fork();

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -251,6 +252,14 @@ void StopProcessGroup(int process) {
   if (process > 0) ::kill(-process, SIGKILL);
 }
 
+void CloseOnExecFrom(int first) {
+  if (::close_range(static_cast<unsigned>(first), ~0u, CLOSE_RANGE_CLOEXEC) == 0) return;
+  // A kernel before 5.11: each descriptor up to the limit in turn.
+  rlimit limit{};
+  const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? limit.rlim_cur : 65536;
+  for (int fd = first; static_cast<rlim_t>(fd) < last; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
 StartResult Spawn::Start(const SignalsHeld&) const {
   if (pass.size() > kMaxPassed) return {-1, -1, EMFILE};
   std::fflush(nullptr);
@@ -290,7 +299,7 @@ StartResult Spawn::Start(const SignalsHeld&) const {
     for (std::size_t i = 0; i < count; ++i) {
       if (::dup2(moved[i], static_cast<int>(i)) < 0) fail(errno);  // dup2 clears close-on-exec
     }
-    ::close_range(static_cast<unsigned>(count), ~0u, CLOSE_RANGE_CLOEXEC);
+    CloseOnExecFrom(static_cast<int>(count));
     for (int s = 1; s < NSIG; ++s) {
       if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
     }

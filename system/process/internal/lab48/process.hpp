@@ -109,6 +109,10 @@ WaitResult WaitProcess(int process, double seconds, SignalsHeld& held);
 // Kills whatever is left of a started process's group.
 void StopProcessGroup(int process);
 
+// Every descriptor from `first` on made close-on-exec: a program started next
+// gets none of them. Safe between fork and exec.
+void CloseOnExecFrom(int first);
+
 // A program started with arguments and chosen descriptors, and nothing else
 // of this process: no other descriptor, the signals at their defaults.
 struct Spawn {
