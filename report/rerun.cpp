@@ -476,7 +476,9 @@ int SandboxInit(int argc, char** argv) {
   // Whatever it left, in the sandbox's own processes, ends before its
   // report is read.
   ::kill(-1, SIGKILL);
-  if (done != child) return tell(SystemError("not-started the program could not be waited for", errno) + "\n");
+  if (done != child) {
+    return tell(SystemError("not-started the program could not be waited for", errno) + "\n") ? 0 : 125;
+  }
   std::string account = WIFSIGNALED(status) ? "signalled " + std::to_string(WTERMSIG(status))
                                             : "exited " + std::to_string(WEXITSTATUS(status));
   std::string report;
