@@ -6,8 +6,8 @@
 # /var/cache/lab48-ci between runs (made anew when the source or debootstrap
 # changes) and copied for each run, with the work tree (without build/) in
 # /root/lab48. The commands run there as root, with their own /proc, /dev, /sys
-# and /tmp, in a mount and process namespace of their own: nothing they mount
-# or leave running outlives them.
+# and /tmp, in a mount and process namespace of their own whose root it is:
+# nothing they mount or leave running outlives them.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 cache=/var/cache/lab48-ci
@@ -107,12 +107,19 @@ for c in "${commands[@]}"; do
     set -e
     root=$1
     shift
+    # The root is made the namespace'"'"'s own by pivot_root, not chroot: in a
+    # chroot no user namespace can be made, and lab48-report'"'"'s sandbox needs one.
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t sysfs -o ro sysfs "$root/sys"
     mount --rbind /dev "$root/dev"
     mount -t tmpfs tmpfs "$root/tmp"
-    exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-      /bin/sh -c "cd /root/lab48 && exec \"\$@\"" sh "$@"' \
+    cd "$root"
+    mkdir -p .old-root
+    pivot_root . .old-root
+    cd /
+    exec /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+      /bin/sh -c "umount -l /.old-root && rmdir /.old-root && cd /root/lab48 && exec \"\$@\"" sh "$@"' \
     sh "$work/root" "${words[@]}"
   echo "-- $c: $((SECONDS - start)) s"
 done

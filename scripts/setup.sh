@@ -15,15 +15,17 @@
 #   windows        the Windows build under wine (mingw, wine; scripts/windows_test.sh)
 #   cross          the aarch64 and armhf builds under qemu-user (aarch64, armhf)
 #   differential   Real48 on every side, bit for bit (scripts/cross_differential.sh)
+#   viewers        Chromium and LibreOffice Calc, for the tests labelled viewers
 #   all            every one of them
 #   fresh-machine  debootstrap alone, for CI's stage that runs the README's
 #                  commands on a fresh machine (.ci/fresh_machine.sh)
 set -euo pipefail
 
 # The default preset: its build, its benchmarks, the kit's tests (pkg-config,
-# python3), the tables regenerated with mpmath, the pages' lint (groff, mandoc).
+# python3), the tables regenerated with mpmath, the pages' lint (groff, mandoc),
+# lab48-report's sandbox (bubblewrap).
 default=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
-         python3 python3-mpmath groff-base mandoc)
+         python3 python3-mpmath groff-base mandoc bubblewrap)
 clang=(clang libclang-rt-14-dev g++-i686-linux-gnu)
 # dpkg-buildpackage and debhelper, lintian, make for the template's test.
 package=(dpkg-dev debhelper lintian make)
@@ -36,6 +38,8 @@ cross=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest
        libmpfr-dev:arm64 libgmp-dev:arm64 libmpfr-dev:armhf libgmp-dev:armhf)
 # The sides of the differential: libc++, 32-bit x86, Windows, aarch64 and armhf.
 differential=(libc++-14-dev libc++abi-14-dev "${clang[@]}" "${windows[@]}" "${cross[@]}")
+# lab48-report's page in headless Chromium and its CSV in LibreOffice Calc.
+viewers=(chromium libreoffice-calc-nogui)
 
 packages=()
 [ $# -gt 0 ] || packages=("${default[@]}")
@@ -47,10 +51,11 @@ for profile in "$@"; do
     windows | mingw | wine) packages+=("${default[@]}" "${windows[@]}") ;;
     cross | aarch64 | armhf) packages+=("${default[@]}" "${cross[@]}") ;;
     differential) packages+=("${default[@]}" "${differential[@]}") ;;
-    all) packages+=("${default[@]}" "${clang[@]}" "${package[@]}" "${differential[@]}") ;;
+    viewers) packages+=("${default[@]}" "${viewers[@]}") ;;
+    all) packages+=("${default[@]}" "${clang[@]}" "${package[@]}" "${differential[@]}" "${viewers[@]}") ;;
     fresh-machine) packages+=(debootstrap) ;;
     *)
-      echo "setup.sh: no profile $profile (default, clang, package, windows, cross, differential, all, fresh-machine)" >&2
+      echo "setup.sh: no profile $profile (default, clang, package, windows, cross, differential, viewers, all, fresh-machine)" >&2
       exit 2
       ;;
   esac

@@ -50,7 +50,8 @@ package() {
     echo "the programs or libraries of $zip hold the checkout's folder name"
     return 1
   fi
-  for f in README.txt run-main-job.cmd bin/Fillgen.exe bin/lab_a.exe bin/lab_b.exe include/lab48/lab48.hpp \
+  for f in README.txt run-main-job.cmd bin/Fillgen.exe bin/lab_a.exe bin/lab_b.exe bin/lab48-report.exe \
+           include/lab48/lab48.hpp \
            lib/liblab48_real48.a lib/cmake/lab48/lab48Config.cmake manual/lab_b.1.html manual/lab48.3.html \
            share/man/man1/lab_b.1.gz share/doc/lab48/examples/solution/CMakeLists.txt; do
     [ -e "$kit/$f" ] || { echo "missing in $zip: $f"; return 1; }
@@ -72,6 +73,14 @@ package() {
     "isx108.isx isx110.isx isx1115.isx isx1124.isx isx158.isx isx649.isx isx650.isx isx712.isx rezr.pas " ]
   # lab_a's report: its ten items judged.
   [ "$(iconv -f CP866 -t UTF-8 "$kit/work/rezr.pas" | grep -c 'ПO ПУHKTУ')" -eq 10 ]
+  # The teacher's tool reads the report by items; its rerun says it needs Linux.
+  (cd "$kit" && "${wine[@]}" bin/lab48-report.exe --items work/rezr.pas >"$out/items.txt")
+  grep -qa '^right per item' "$out/items.txt"
+  if (cd "$kit" && "${wine[@]}" bin/lab48-report.exe --rerun bin/lab_a.exe work/rezr.pas 2>"$out/rerun.txt"); then
+    echo "lab48-report.exe --rerun ran"
+    return 1
+  fi
+  grep -qa 'the rerun needs Linux' "$out/rerun.txt"
   bash tests/kit/template_check.sh "$kit" "$out/template" "$src/cmake/mingw-w64-x86_64.cmake" "${wine[@]}"
   # README.txt's steps and run-main-job.cmd in folders named with blanks, "&"
   # and Cyrillic letters; a solution built with pkg-config's line.

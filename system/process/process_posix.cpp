@@ -3,6 +3,9 @@
 #include <lab48/process.hpp>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -19,6 +22,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace lab::os {
 
@@ -63,15 +67,51 @@ int RemoveTree(const std::string& path) {
   return error ? (error.value() != 0 ? error.value() : EIO) : 0;
 }
 
-OpenResult OpenRegularFile(const char* name) {
+namespace {
+
+std::string_view KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "no regular file";
+}
+
+}  // namespace
+
+OpenResult OpenRegularFile(const char* name, std::string_view* kind) {
+  struct stat before {};
+  if (::lstat(name, &before) != 0) return {-1, errno};
+  if (!S_ISREG(before.st_mode)) {
+    if (kind != nullptr) *kind = KindOf(before.st_mode);
+    return {-1, EACCES};
+  }
   const int fd = RetryOnEintr([&] { return ::open(name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK); });
   if (fd < 0) return {-1, errno};
+  // Swapped since lstat: refused as what it is now.
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_ino != before.st_ino ||
+      status.st_dev != before.st_dev) {
+    if (kind != nullptr) *kind = KindOf(status.st_mode);
     Close(fd);
     return {-1, EACCES};
   }
   return {fd, 0};
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+void ResetSignals() {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  for (int s = 1; s < NSIG; ++s) {
+    if (s != SIGKILL && s != SIGSTOP) ::sigaction(s, &standard, nullptr);  // fails harmlessly for the reserved ones
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 int CheckRunnable(const char* program) { return ::access(program, X_OK) == 0 ? 0 : errno; }
@@ -188,7 +228,12 @@ WaitResult WaitProcess(int process, double seconds, SignalsHeld& held) {
   for (;;) {
     const pid_t done = ::waitpid(process, &wait_status, WNOHANG);
     if (done == process) break;
-    if (done < 0 && errno != EINTR) break;  // cannot happen for our own child: taken as gone
+    if (done < 0 && errno != EINTR) {
+      // Its end is unknown (SIGCHLD ignored reaps children unseen): never an exit status.
+      const int error = errno;
+      StopProcessGroup(process);
+      return {WaitResult::End::kNotWaited, error};
+    }
     const timespec slice{0, 20'000'000};
     const int got = ::sigtimedwait(&signals, nullptr, &slice);
     if (got > 0 && got != SIGCHLD) held.taken_ = got;
@@ -205,6 +250,172 @@ WaitResult WaitProcess(int process, double seconds, SignalsHeld& held) {
 
 void StopProcessGroup(int process) {
   if (process > 0) ::kill(-process, SIGKILL);
+}
+
+void CloseOnExecFrom(int first) {
+  if (::close_range(static_cast<unsigned>(first), ~0u, CLOSE_RANGE_CLOEXEC) == 0) return;
+  // A kernel before 5.11: each descriptor up to the limit in turn.
+  rlimit limit{};
+  const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? limit.rlim_cur : 65536;
+  for (int fd = first; static_cast<rlim_t>(fd) < last; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+StartResult Spawn::Start(const SignalsHeld&) const {
+  if (pass.size() > kMaxPassed) return {-1, -1, EMFILE};
+  std::fflush(nullptr);
+  // Built before the fork: the child only calls what is safe there.
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null < 0) return {-1, -1, errno};
+  int error_pipe[2];
+  if (::pipe2(error_pipe, O_CLOEXEC) != 0) {
+    const int error = errno;
+    Close(null);
+    return {-1, -1, error};
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The way back for a failure, and then the passed descriptors, first
+    // moved above every target, then put in place.
+    constexpr int kHigh = 100;
+    const int told_to = ::fcntl(error_pipe[1], F_DUPFD_CLOEXEC, kHigh);
+    int failure = 0;
+    auto fail = [&](int error) {
+      failure = error;
+      [[maybe_unused]] const ssize_t told = ::write(told_to, &failure, sizeof failure);
+      std::_Exit(126);
+    };
+    if (told_to < 0) std::_Exit(126);
+    ::setpgid(0, 0);
+    const int in = input < 0 ? null : input;
+    const int out = output < 0 ? null : output;
+    int moved[3 + kMaxPassed];
+    const int sources[3] = {in, out, out};
+    const std::size_t count = 3 + pass.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const int source = i < 3 ? sources[i] : pass[i - 3];
+      moved[i] = ::fcntl(source, F_DUPFD_CLOEXEC, kHigh);
+      if (moved[i] < 0) fail(errno);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (::dup2(moved[i], static_cast<int>(i)) < 0) fail(errno);  // dup2 clears close-on-exec
+    }
+    CloseOnExecFrom(static_cast<int>(count));
+    for (int s = 1; s < NSIG; ++s) {
+      if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (as_nobody) {
+      constexpr uid_t kNobody = 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) fail(errno);
+      if (::setuid(0) == 0) fail(EPERM);  // the drop must be for good
+    }
+    if (folder != nullptr && ::chdir(folder) != 0) fail(errno);
+    ::execve(program, const_cast<char* const*>(argv.data()), const_cast<char* const*>(env.data()));
+    fail(errno);
+  }
+  const int fork_error = pid < 0 ? errno : 0;
+  Close(error_pipe[1]);
+  Close(null);
+  if (pid < 0) {
+    Close(error_pipe[0]);
+    return {-1, -1, fork_error};
+  }
+  ::setpgid(pid, pid);
+  int failure = 0;
+  const IoResult told = ReadSome(error_pipe[0], &failure, sizeof failure);
+  Close(error_pipe[0]);
+  if (told.error == 0 && told.bytes == sizeof failure && failure != 0) {
+    int ignored = 0;
+    RetryOnEintr([&] { return ::waitpid(pid, &ignored, 0); });
+    return {-1, -1, failure};
+  }
+  return {pid, -1, 0};
+}
+
+namespace {
+
+// Reads what `drain` has now; false at its end or on an error.
+bool DrainSome(Drain& drain) {
+  char buffer[16384];
+  for (int round = 0; round < 64; ++round) {
+    const ssize_t got = ::read(drain.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+    if (got == 0) return false;
+    const auto size = static_cast<std::size_t>(got);
+    drain.seen += size;
+    std::string& kept = *drain.kept;
+    if (!drain.keep_last) {
+      if (kept.size() < drain.cap) kept.append(buffer, std::min(size, drain.cap - kept.size()));
+    } else {
+      kept.append(buffer, size);
+      if (kept.size() > drain.cap) kept.erase(0, kept.size() - drain.cap);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+WaitResult WaitDraining(int process, double seconds, SignalsHeld& held, std::span<Drain> drains) {
+  const sigset_t signals = HeldSet();
+  const double deadline = Now() + seconds;
+  std::vector<pollfd> ready;
+  std::vector<Drain*> open;
+  for (Drain& d : drains) {
+    ::fcntl(d.fd, F_SETFL, ::fcntl(d.fd, F_GETFL) | O_NONBLOCK);
+    open.push_back(&d);
+  }
+  auto drain_ready = [&](int milliseconds) {
+    ready.clear();
+    for (const Drain* d : open) ready.push_back({d->fd, POLLIN, 0});
+    if (ready.empty()) {
+      if (milliseconds > 0) {
+        const timespec pause{0, static_cast<long>(milliseconds) * 1'000'000};
+        ::nanosleep(&pause, nullptr);
+      }
+      return;
+    }
+    if (::poll(ready.data(), ready.size(), milliseconds) <= 0) return;
+    std::vector<Drain*> still;
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+      if (ready[i].revents == 0 || DrainSome(*open[i])) still.push_back(open[i]);
+    }
+    open.swap(still);
+  };
+  WaitResult result{WaitResult::End::kExited, 0};
+  int wait_status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(process, &wait_status, WNOHANG);
+    if (done == process) {
+      result = WIFSIGNALED(wait_status) ? WaitResult{WaitResult::End::kSignalled, WTERMSIG(wait_status)}
+                                        : WaitResult{WaitResult::End::kExited, WEXITSTATUS(wait_status)};
+      break;
+    }
+    if (done < 0 && errno != EINTR) {
+      result = {WaitResult::End::kNotWaited, errno};
+      StopProcessGroup(process);
+      break;
+    }
+    drain_ready(20);
+    const timespec now{0, 0};
+    const int got = ::sigtimedwait(&signals, nullptr, &now);
+    if (got > 0 && got != SIGCHLD) held.taken_ = got;
+    if (held.taken_ != 0 || Now() > deadline) {
+      StopProcessGroup(process);
+      RetryOnEintr([&] { return ::waitpid(process, &wait_status, 0); });
+      result = held.taken_ != 0 ? WaitResult{WaitResult::End::kInterrupted, held.taken_}
+                                : WaitResult{WaitResult::End::kTimedOut, 0};
+      break;
+    }
+  }
+  // What is left, but no longer than a second: a writer that outlived the
+  // process may hold its end open.
+  const double stop = Now() + 1;
+  while (!open.empty() && Now() < stop) drain_ready(20);
+  return result;
 }
 
 }  // namespace lab::os

@@ -1,7 +1,9 @@
 #include <lab48/process.hpp>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -137,6 +139,104 @@ TEST(Process, AFolderTreeIsRemovedThoughPartOfItWasMadeUnwritable) {
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(os::MakeScratchFolder(path, "again", folder.path), ENOENT);
   ASSERT_EQ(os::MakeScratchFolder(std::filesystem::temp_directory_path(), "os_test", folder.path), 0);
+}
+
+
+TEST(Process, OnlyARegularFileIsOpenedAndAnyOtherIsNamed) {
+  const ProcessFolder folder;
+  const std::string file = folder.Script("file", "");
+  const std::string fifo = folder.path + "/fifo", link = folder.path + "/link";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  const os::OpenResult opened = os::OpenRegularFile(file.c_str());
+  EXPECT_GE(opened.fd, 0);
+  EXPECT_EQ(os::Close(opened.fd), 0);
+  struct Case {
+    std::string name;
+    std::string_view kind;
+  };
+  for (const Case& c : {Case{fifo, "a FIFO"}, Case{"/dev/null", "a device"}, Case{link, "a symbolic link"},
+                        Case{folder.path, "a folder"}}) {
+    std::string_view kind;
+    const os::OpenResult refused = os::OpenRegularFile(c.name.c_str(), &kind);
+    EXPECT_EQ(refused.fd, -1) << c.name;
+    EXPECT_EQ(refused.error, EACCES) << c.name;
+    EXPECT_EQ(kind, c.kind) << c.name;
+  }
+  EXPECT_EQ(os::OpenRegularFile((folder.path + "/none").c_str()).error, ENOENT);
+}
+
+// With SIGCHLD ignored a child is reaped unseen: its end is unknown, never
+// an exit status; ResetSignals makes it seen again.
+TEST(Process, AChildReapedUnseenIsNotTakenForAnExitStatus) {
+  EXPECT_EXIT(
+      {
+        const ProcessFolder folder;
+        const std::string program = folder.Script("three.sh", "exit 3\n");
+        ::signal(SIGCHLD, SIG_IGN);
+        const auto run = [&] {
+          os::SignalsHeld held;
+          const os::StartResult started = os::StartProgram(program.c_str(), folder.path.c_str(), -1, held);
+          os::Close(started.input);
+          return os::WaitProcess(started.process, 10, held);
+        };
+        const os::WaitResult unseen = run();
+        os::ResetSignals();
+        const os::WaitResult seen = run();
+        std::fprintf(stderr, "%d %d, %d %d\n", static_cast<int>(unseen.end), unseen.status,
+                     static_cast<int>(seen.end), seen.status);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      std::to_string(static_cast<int>(os::WaitResult::End::kNotWaited)) + " " + std::to_string(ECHILD) + ", " +
+          std::to_string(static_cast<int>(os::WaitResult::End::kExited)) + " 3\n");
+}
+
+// A spawned program holds its standard descriptors and the passed ones, in
+// order from 3, and no other; the signals at their defaults; and drops to
+// nobody when asked, as root.
+TEST(Process, ASpawnedProgramGetsThePassedDescriptorsAloneAndItsOutputIsDrained) {
+  int output[2], passed[2];
+  ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe(passed), 0);  // not close-on-exec: kept by this process's children unless closed
+  const char* const argv[] = {"sh", "-c",
+                              "for f in 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do [ -e /proc/$$/fd/$f ] && echo fd $f; done; "
+                              "grep -E '^Sig(Blk|Ign)' /proc/$$/status; id -u; head -c 100000 /dev/zero; echo end",
+                              nullptr};
+  const char* const env[] = {nullptr};
+  const int pass[] = {passed[1]};
+  os::Spawn spawn;
+  spawn.program = "/bin/sh";
+  spawn.argv = argv;
+  spawn.env = env;
+  spawn.folder = "/";  // which nobody may enter
+  spawn.output = output[1];
+  spawn.pass = pass;
+  spawn.as_nobody = ::geteuid() == 0;
+  ::signal(SIGTERM, SIG_IGN);
+  os::SignalsHeld held;
+  const os::StartResult started = spawn.Start(held);
+  ::signal(SIGTERM, SIG_DFL);
+  ::close(output[1]);
+  ASSERT_EQ(started.error, 0);
+  std::string kept;
+  os::Drain drain{output[0], &kept, 64, true};
+  const os::WaitResult ended = os::WaitDraining(started.process, 10, held, {&drain, 1});
+  EXPECT_EQ(ended.end, os::WaitResult::End::kExited);
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(kept, std::string(60, '\0') + "end\n");
+  const std::string uid = ::geteuid() == 0 ? "65534" : std::to_string(::geteuid());
+  const std::string head = "fd 3\nSigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n" + uid + "\n";
+  EXPECT_EQ(drain.seen, head.size() + 100000 + 4);
+
+  // A program that cannot be started is told at once, not as its status.
+  spawn.program = "/nonexistent/program";
+  spawn.output = -1;
+  const os::StartResult missing = spawn.Start(held);
+  EXPECT_EQ(missing.error, ENOENT);
+  ::close(output[0]);
+  ::close(passed[0]);
+  ::close(passed[1]);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ class RunningProgram {
   // `environment`: NAME=value settings added to the test's own.
   RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
                  const std::filesystem::path& directory, Console console,
-                 const std::vector<std::string>& environment = {}, const RunOptions& options = {}) {
+                 const std::vector<std::string>& environment = {}, const RunOptions& options = {})
+      : reachable_(program, options.unprivileged) {
     if (console == Console::kTerminal) {
       // A raw terminal: what the program writes arrives as it is, what is typed
       // reaches it byte for byte.
@@ -57,7 +58,7 @@ class RunningProgram {
     }
     if (pid_ == 0) {
       for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
-      ExecProgram(program, arguments, directory, options);
+      ExecProgram(reachable_.path(), arguments, directory, options);
     }
   }
   RunningProgram(const RunningProgram&) = delete;
@@ -139,6 +140,7 @@ class RunningProgram {
     return true;
   }
 
+  ReachableProgram reachable_;  // first: a run as another user starts from its copy
   pid_t pid_ = -1;
   int to_program_ = -1;
   int from_program_ = -1;

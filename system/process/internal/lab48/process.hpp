@@ -1,9 +1,12 @@
-// Processes, for the teacher's tool that runs other programs: POSIX only, and
-// its own room, so that nothing a solution links carries fork or exec. Built on
-// the operating-system layer's descriptors and error numbers (lab48/os.hpp).
+// Processes, for the teacher's tool that runs other programs: its own room, so
+// that nothing a solution links carries fork or exec. Built on the
+// operating-system layer's descriptors and error numbers (lab48/os.hpp). On
+// Windows, where the tool starts nothing, only OpenRegularFile, ResetSignals
+// and ErrorText.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,8 +24,18 @@ int MakeScratchFolder(const std::string& parent, std::string_view prefix, std::s
 int RemoveTree(const std::string& path);
 
 // Opens an existing regular file for reading, never through a symbolic link
-// and never waiting (a FIFO, a device or a folder is refused, EACCES).
-OpenResult OpenRegularFile(const char* name);
+// and never waiting: a FIFO, a device, a socket, a folder or a link is
+// refused, EACCES, before it is opened, and `kind`, when given, names it
+// ("a FIFO", ...). A device is never opened, since opening one can act.
+OpenResult OpenRegularFile(const char* name, std::string_view* kind = nullptr);
+
+// The text of one of the layer's error numbers (errno, or a Windows error).
+std::string ErrorText(int error);
+
+// Every signal at its default action and none blocked: what a program is
+// started with, whatever its parent left ignored (SIGCHLD above all, which
+// would make the end of a child unknowable).
+void ResetSignals();
 
 // 0 when `program` names a file that this process may run.
 int CheckRunnable(const char* program);
@@ -34,10 +47,14 @@ struct StartResult {
 };
 
 struct WaitResult {
-  enum class End { kExited, kSignalled, kTimedOut, kInterrupted };
+  enum class End { kExited, kSignalled, kTimedOut, kInterrupted, kNotWaited };
   End end = End::kExited;
-  int status = 0;  // the exit status; the signal that ended it, or that came (kInterrupted)
+  // The exit status; the signal that ended it, or that came (kInterrupted);
+  // the error of waitpid (kNotWaited), whose end is unknown.
+  int status = 0;
 };
+
+struct Drain;
 
 // Hang-up, Ctrl-C and a termination request held back while this object
 // lives, so that WaitProcess takes them in turn and what was started is
@@ -59,6 +76,7 @@ class SignalsHeld {
   friend StartResult StartProgram(const char*, const char*, int, const SignalsHeld&);
   friend StartResult StartRoutine(void (*)(void*), void*, const char*, int, const SignalsHeld&);
   friend WaitResult WaitProcess(int, double, SignalsHeld&);
+  friend WaitResult WaitDraining(int, double, SignalsHeld&, std::span<Drain>);
   unsigned previous_ = 0;  // which of the held signals were held before
   int taken_ = 0;
 };
@@ -90,4 +108,41 @@ WaitResult WaitProcess(int process, double seconds, SignalsHeld& held);
 
 // Kills whatever is left of a started process's group.
 void StopProcessGroup(int process);
+
+// Every descriptor from `first` on made close-on-exec: a program started next
+// gets none of them. Safe between fork and exec.
+void CloseOnExecFrom(int first);
+
+// A program started with arguments and chosen descriptors, and nothing else
+// of this process: no other descriptor, the signals at their defaults.
+struct Spawn {
+  const char* program = nullptr;          // a path, never looked up on PATH
+  std::span<const char* const> argv;      // ending in nullptr
+  std::span<const char* const> env;       // ending in nullptr
+  const char* folder = nullptr;
+  int input = -1;                         // its standard input; -1: /dev/null
+  int output = -1;                        // its standard output and error; -1: /dev/null
+  static constexpr std::size_t kMaxPassed = 16;
+  std::span<const int> pass;              // descriptors given as 3, 4, ... in this order; at most kMaxPassed
+  bool as_nobody = false;                 // drop to the user and group nobody (65534), no others
+  // Started while `held` holds the signals back, with them all at their
+  // defaults and none blocked. A program that cannot be started is its error,
+  // not a status.
+  StartResult Start(const SignalsHeld& held) const;
+};
+
+// What WaitDraining reads from a descriptor while it waits: at most `cap`
+// bytes kept, the first ones or (`keep_last`) the last ones; the rest read and
+// dropped, so that a writer is never held up.
+struct Drain {
+  int fd = -1;
+  std::string* kept = nullptr;
+  std::size_t cap = 0;
+  bool keep_last = false;
+  std::size_t seen = 0;  // all bytes read
+};
+
+// WaitProcess that also empties `drains` meanwhile, and after the end until
+// each is at its end or holds nothing more for now.
+WaitResult WaitDraining(int process, double seconds, SignalsHeld& held, std::span<Drain> drains);
 }  // namespace lab::os
