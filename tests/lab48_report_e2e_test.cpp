@@ -315,7 +315,8 @@ TEST_F(Rerun, AProgramThatFailsOrHangsReproducesNothing) {
   const Case cases[] = {
       {{"--rerun", LAB_B_PATH, "b.pas", "--slices", "10:8"},
        "b.pas: not reproduced: " LAB_B_PATH
-       " ended with status 2 (its last line: \"isx158.isx: no such data file in this folder; Fillgen 15 8 writes it\")"},
+       " ended with status 2 (its last line: \"isx158.isx: no such data file in this folder; Fillgen 15 8 w...\"):"
+       " the program looked for isx158.isx: give it with --slices\n"},
       {{"--rerun", hangs.string(), "b.pas", "--timeout", "1"},
        "b.pas: not reproduced: " + hangs.string() + " did not end within 1 s, and was stopped\n"},
       {{"--rerun", (dir_ / "none").string(), "b.pas"}, "b.pas: not reproduced: cannot run "},
