@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
           libclang-rt-14-dev libc-bin groff-base lintian mandoc python3
+          # The functions' tables made afresh; the faults tests' slow disk and interrupted calls.
+          python3-mpmath strace
           # The Debian packages: dpkg-buildpackage and debhelper, make for the template's test.
           dpkg-dev debhelper make
           # The Windows build: the cross compiler, wine to run its programs, GoogleTest's
