@@ -23,9 +23,10 @@ set -euo pipefail
 
 # The default preset: its build, its benchmarks, the kit's tests (pkg-config,
 # python3), the tables regenerated with mpmath, the pages' lint (groff, mandoc),
-# lab48-report's sandbox (bubblewrap).
+# lab48-report's sandbox (bubblewrap), the faults tests' delayed and
+# interrupted system calls (strace).
 default=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
-         python3 python3-mpmath groff-base mandoc bubblewrap)
+         python3 python3-mpmath groff-base mandoc bubblewrap strace)
 clang=(clang libclang-rt-14-dev g++-i686-linux-gnu)
 # dpkg-buildpackage and debhelper, lintian, make for the template's test.
 package=(dpkg-dev debhelper lintian make)

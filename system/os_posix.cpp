@@ -371,20 +371,29 @@ std::size_t EarlierAcl(const char* name, const Earlier& earlier, AclBytes& acl) 
 
 // The new file takes what the earlier one lends: its group where the user
 // may give it that group, its bits (whatever the umask), its ACL. The group
-// bits were left out at creation, until the group is the final one.
+// bits were left out at creation, until the group is the final one; where
+// the group cannot be given, they and the ACL stay out: they were meant for
+// that group, not for the one the file was given.
 int TakeEarlier(int fd, const Earlier& earlier, std::span<const char> acl) {
   if (!earlier.own) return 0;
   struct stat status {};
   if (Stat(fd, status) != 0) return errno;
-  // Not a member of that group (EPERM): the file keeps the one it was given.
-  if (status.st_gid != earlier.group && RetryOnEintr([&] { return ::fchown(fd, static_cast<uid_t>(-1), earlier.group); }) != 0 &&
-      errno != EPERM) {
-    return errno;
+  bool same_group = status.st_gid == earlier.group;
+  if (!same_group) {
+    // Not a member of that group (EPERM): the file keeps the one it was given.
+    if (RetryOnEintr([&] { return ::fchown(fd, static_cast<uid_t>(-1), earlier.group); }) == 0) {
+      same_group = true;
+    } else if (errno != EPERM) {
+      return errno;
+    }
   }
-  if (RetryOnEintr([&] { return ::fchmod(fd, earlier.bits); }) != 0) return errno;
+  const mode_t bits = same_group ? earlier.bits : earlier.bits & 0707;
+  if (RetryOnEintr([&] { return ::fchmod(fd, bits); }) != 0) return errno;
   // A file system without ACLs has none to keep; one that refuses this ACL
   // leaves the file with its bits alone, narrower than the ACL was.
-  if (!acl.empty()) RetryOnEintr([&] { return ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0); });
+  if (same_group && !acl.empty()) {
+    RetryOnEintr([&] { return ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0); });
+  }
   return 0;
 }
 

@@ -337,12 +337,21 @@ Replacement* SlotOf(int fd) {
   return nullptr;
 }
 
+// Whether the temporary file's name for `final_name`, in its folder, would
+// not fit in MAX_PATH: ".lab48-", 12 letters and digits, ".tmp".
+bool TemporaryTooLong(std::wstring_view final_name) {
+  const std::size_t folder = final_name.find_last_of(L"\\/:") + 1;  // 0 when there is none
+  return folder + std::wstring_view(L".lab48-.tmp").size() + 12 >= MAX_PATH;
+}
+
 }  // namespace
 
 int CheckReplacement(const char* name) {
   std::array<wchar_t, MAX_PATH> wide;
   if (const int error = Widen(name, wide); error != 0) return error;
-  return CheckReplaceable(wide.data());
+  // Refused where CreateReplacement refuses it, the temporary name too long included.
+  if (const int error = CheckReplaceable(wide.data()); error != 0) return error;
+  return TemporaryTooLong(wide.data()) ? ERROR_FILENAME_EXCED_RANGE : 0;
 }
 
 OpenResult CreateReplacement(const char* name) {
@@ -358,7 +367,7 @@ OpenResult CreateReplacement(const char* name) {
   const std::wstring_view final_name(slot->name.data());
   const std::size_t folder = final_name.find_last_of(L"\\/:") + 1;  // 0 when there is none
   constexpr std::wstring_view kPrefix = L".lab48-", kSuffix = L".tmp";
-  if (folder + kPrefix.size() + 12 + kSuffix.size() >= slot->temporary.size()) return {-1, ERROR_FILENAME_EXCED_RANGE};
+  if (TemporaryTooLong(final_name)) return {-1, ERROR_FILENAME_EXCED_RANGE};
   wchar_t* const temporary = slot->temporary.data();
   std::copy_n(final_name.data(), folder, temporary);
   std::copy(kPrefix.begin(), kPrefix.end(), temporary + folder);

@@ -201,6 +201,24 @@ TEST_F(WindowsDescriptor, AReplacementOfAFileThatMayNotBeWrittenIsRefused) {
   ::SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A name in a folder so long that the temporary name beside it would not
+// fit: the check before a replacement refuses it as the replacement does,
+// and neither creates anything.
+TEST_F(WindowsDescriptor, TheCheckRefusesANameWhoseTemporaryNameIsTooLong) {
+  const std::string base = dir_.string();
+  ASSERT_LT(base.size(), 200u) << base;
+  // The folder's name with its separators 240 characters: "r" fits, the temporary name does not.
+  const std::string sub(240 - base.size() - 2, 'f');
+  ASSERT_TRUE(fs::create_directory(dir_ / sub));
+  const std::string name = Path((sub + "\\r").c_str());
+  ASSERT_LT(name.size(), static_cast<std::size_t>(MAX_PATH));
+  EXPECT_EQ(os::CheckReplacement(name.c_str()), ERROR_FILENAME_EXCED_RANGE);
+  const os::OpenResult refused = os::CreateReplacement(name.c_str());
+  EXPECT_EQ(refused.error, ERROR_FILENAME_EXCED_RANGE);
+  if (refused.fd != -1) os::DiscardReplacement(refused.fd);
+  EXPECT_TRUE(fs::is_empty(dir_ / sub));
+}
+
 TEST_F(WindowsDescriptor, AMissingStandardHandleIsError9) {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE), output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   ASSERT_NE(::SetStdHandle(STD_INPUT_HANDLE, nullptr), 0);

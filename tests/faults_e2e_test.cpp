@@ -742,6 +742,47 @@ TEST(Faults, AReplacedFileKeepsItsBitsGroupAndAclOnlyFromTheUsersOwn) {
   }
 }
 
+// A file of the user's own whose group the user does not belong to lends
+// neither the group's bits nor the ACL: they were for that group, and the
+// new file has the user's own. The group's bits go, the rest is kept.
+TEST(Faults, AReplacedFileOfAGroupTheUserIsNotInLendsNoGroupAccess) {
+  LAB_SKIP_FOR_FOREIGN_PROGRAMS("permission bits, owners, ACLs and the umask are POSIX's");
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other users and groups need root";
+  constexpr uid_t kNobody = 65534;  // the unprivileged run's user, and its only group
+  constexpr gid_t kRootGroup = 0;   // not among nobody's groups
+  const struct {
+    const char* writer;
+    std::vector<std::string> arguments;
+    const char* name;
+  } writers[] = {{FILLGEN_PATH, {"10", "8"}, "isx108.isx"}, {LAB_A_PATH, {}, "rezr.pas"}};
+  for (const auto& w : writers) {
+    for (const bool acl : {false, true}) {
+      SCOPED_TRACE(std::string(w.writer) + (acl ? ", with an ACL" : ""));
+      const TempDirectory dir;
+      Prepare(dir);
+      for (const auto& entry : fs::directory_iterator(dir.path())) fs::permissions(entry.path(), fs::perms::all);
+      const fs::path earlier = dir / w.name;
+      ASSERT_EQ(::chown(earlier.c_str(), kNobody, kRootGroup), 0);
+      fs::permissions(earlier, static_cast<fs::perms>(0664));
+      if (acl) {
+        const std::string bytes = AclGivingReadTo(0);
+        ASSERT_EQ(::setxattr(earlier.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0), 0)
+            << std::strerror(errno);
+      }
+      RunOptions options = RunOptions::Unprivileged();
+      options.input = kSurnames;
+      const ProgramResult r = RunProgram(w.writer, w.arguments, dir.path(), options);
+      EXPECT_EQ(r.exit_status, 0) << r.output;
+      struct stat status {};
+      ASSERT_EQ(::stat(earlier.c_str(), &status), 0);
+      EXPECT_EQ(status.st_uid, kNobody);
+      EXPECT_EQ(status.st_gid, kNobody);
+      EXPECT_EQ(status.st_mode & 07777, acl ? 0600u : 0604u);  // the ACL made the bits 0640
+      EXPECT_EQ(AclOf(earlier), "");
+    }
+  }
+}
+
 // Another user who watches the folder (blocked in a read of inotify) and
 // opens each file the moment it appears, or is renamed into place, never
 // opens the new report of a run whose earlier report its user keeps to

@@ -91,10 +91,10 @@ int Close(int fd);
 //
 // CreateReplacement checks so too, then creates the temporary file
 // exclusively, under a name no other run takes. On POSIX an earlier regular
-// file of the user's own lends it its permission bits, its group (where the
-// user may give that group) and its ACL (system.posix_acl_access); it is
-// created with those bits less the group's, which come once the group is
-// set, and the umask only narrows it. Any other earlier file lends nothing:
+// file of the user's own lends it its permission bits, its group and its ACL
+// (system.posix_acl_access); where the user may not give that group, the
+// group's bits and the ACL are left out. It is created with those bits less
+// the group's, which come once the group is set, and the umask only narrows it. Any other earlier file lends nothing:
 // the new one has 0666 less the umask. So the temporary file is at no moment
 // open to anyone the final file is not open to. At most kMaxReplacements are
 // written at once (EMFILE).
