@@ -1,5 +1,6 @@
 // The operating system on POSIX.
 #include <lab48/os.hpp>
+#include <lab48/retry_on_eintr.hpp>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,16 +31,6 @@ extern "C" const char __executable_start;
 namespace lab::os {
 
 namespace {
-
-// The one place where a call that a signal interrupted (EINTR) is made again.
-// `call` gives a negative value for a failure, with errno set.
-template <typename Call>
-auto RetryOnEintr(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
 
 int OpenFlags(OpenMode mode) {
   switch (mode) {

@@ -1,6 +1,7 @@
 // Processes on POSIX: the teacher's tool's scratch folders, and the programs it
 // starts, feeds and waits for.
 #include <lab48/process.hpp>
+#include <lab48/retry_on_eintr.hpp>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -25,20 +26,6 @@
 #include <vector>
 
 namespace lab::os {
-
-namespace {
-
-// A call that a signal interrupted (EINTR) made again, as the layer beneath
-// makes its own. `call` gives a negative value for a failure, with errno set.
-template <typename Call>
-auto RetryOnEintr(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
-
-}  // namespace
 
 int MakeScratchFolder(const std::string& parent, std::string_view prefix, std::string& path) {
   std::string pattern = parent;
