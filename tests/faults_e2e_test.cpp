@@ -1008,6 +1008,9 @@ TEST(Faults, EverySignalThatEndsTheProgramLeavesNoTemporaryFile) {
       // lab_a shows nothing after its prompt: only lab_b can be held while writing.
       if (writing && program != std::string(LAB_B_PATH)) continue;
       for (const int signal : EndingSignals()) {
+        // qemu-user passes the first two real-time signals sent to it on to no
+        // program it runs: they end the emulator by their default action.
+        if (testing::ProgramRunner() != nullptr && (signal == SIGRTMIN || signal == SIGRTMIN + 1)) continue;
         SCOPED_TRACE(std::string(program) + (writing ? " while writing, " : " at the prompt, ") + strsignal(signal));
         const TempDirectory dir;
         Prepare(dir);
