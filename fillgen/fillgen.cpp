@@ -1,6 +1,7 @@
 // Fillgen <nc> <kc>: writes DataTable[nc] .. DataTable[nc + kc - 1] as kc
 // six-byte records to the data file of nc and kc, its name made of the two
 // numbers as they were typed, in the current directory.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -42,11 +43,8 @@ int Run(const os::Arguments& arguments) {
   }
   WriteDataFile(name, nc, kc);
   // Only a complete, closed file is announced.
-  console.WriteLine(kBanner);
   // The name as the file system has it, which is how it was typed.
-  console.Write(kFileNameLabel);
-  console.WriteName(name.View());
-  console.WriteLine({});
+  console.WriteLinesEndingInName(std::array{std::string_view(kBanner), kFileNameLabel}, name.View());
   return 0;
 }
 
