@@ -236,26 +236,36 @@ void OnEndingSignal(int signal, siginfo_t* info, void*) {
 
 // Once, before the first temporary file: a handler for each signal whose
 // default ends the process and that the process does not ignore or handle
-// itself (a signal the C library keeps for itself is refused, EINVAL).
+// itself (a signal the C library keeps for itself is refused, EINVAL). Each
+// is set and its earlier action read in one call, and put back where it was
+// not the default, with every signal held meanwhile: one held while the
+// handler stood is then taken as the earlier action takes it (an ignored one
+// is discarded when SIG_IGN is put back), as if nothing had been set.
 int CatchEndingSignals() {
   static bool caught = false;  // set once, before any temporary file exists
   if (caught) return 0;
-  for (int signal = 1; signal < NSIG; ++signal) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  if (::sigprocmask(SIG_BLOCK, &all, &previous) != 0) return errno;
+  struct sigaction ending {};
+  ending.sa_sigaction = OnEndingSignal;
+  ending.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
+  sigfillset(&ending.sa_mask);
+  int error = 0;
+  for (int signal = 1; signal < NSIG && error == 0; ++signal) {
     if (!EndsByDefault(signal)) continue;
     struct sigaction was {};
-    if (::sigaction(signal, nullptr, &was) != 0) {
-      if (errno == EINVAL) continue;
-      return errno;
+    if (::sigaction(signal, &ending, &was) != 0) {
+      if (errno != EINVAL) error = errno;
+      continue;
     }
-    if (was.sa_handler != SIG_DFL || (was.sa_flags & SA_SIGINFO) != 0) continue;
-    struct sigaction ending {};
-    ending.sa_sigaction = OnEndingSignal;
-    ending.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
-    sigfillset(&ending.sa_mask);
-    if (::sigaction(signal, &ending, nullptr) != 0 && errno != EINVAL) return errno;
+    if ((was.sa_handler != SIG_DFL || (was.sa_flags & SA_SIGINFO) != 0) && ::sigaction(signal, &was, nullptr) != 0) {
+      error = errno;
+    }
   }
-  caught = true;
-  return 0;
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (error == 0) caught = true;
+  return error;
 }
 
 // Every signal held back while a temporary file is created and entered in
