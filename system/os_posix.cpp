@@ -94,17 +94,21 @@ OpenResult OpenRegularOnly(const char* name, int flags) {
   std::array<char, 32> self{};
   std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", path);
   int fd = RetryOnEintr([&] { return ::open(self.data(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+  bool by_name = false;
   if (fd < 0 && errno == ENOENT) {
     fd = RetryOnEintr([&] { return ::open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    by_name = true;
     // A socket cannot be opened at all (ENXIO, as for a device without its driver).
     if (fd < 0 && errno == ENXIO) errno = EACCES;
   }
   const int error = errno;
   Close(path);
   if (fd < 0) return {-1, error};
+  // Through /proc/self/fd the open is of the very file checked, whatever its
+  // name has become since; by its name (no /proc) it may be another one now.
   struct stat opened {};
-  if (Stat(fd, opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != status.st_ino ||
-      opened.st_dev != status.st_dev) {
+  if (by_name && (Stat(fd, opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != status.st_ino ||
+                  opened.st_dev != status.st_dev)) {
     Close(fd);
     return {-1, EACCES};
   }
