@@ -427,9 +427,14 @@ int CheckReplacement(const char* name) {
 
 OpenResult CreateReplacement(const char* name) {
   if (const int error = CatchEndingSignals(); error != 0) return {-1, error};
+  // The first free slot: a run that writes one file touches the pages of one
+  // slot only (each is two path buffers, 8 KiB).
   Replacement* slot = nullptr;
   for (Replacement& r : replacements) {
-    if (r.live == 0) slot = &r;
+    if (r.live == 0) {
+      slot = &r;
+      break;
+    }
   }
   if (slot == nullptr) return {-1, EMFILE};
   // The temporary file lies in the folder of the final name, so that the
