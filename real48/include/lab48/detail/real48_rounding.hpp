@@ -109,7 +109,9 @@ constexpr double FromInteger(I n) {
 // quotient's throughput 2.08 to 2.03 of double's); below kMinBits + 1 the
 // doubled difference still wraps far above twice the span (2^64 - 2^62.9
 // against 2^61). A sum, whose own test has more steps, keeps the masked form:
-// with the doubled one its chain was measured 3% slower.
+// with the doubled one its chain was measured 3% slower; so does a square root,
+// whose loop of independent roots was 4% slower with it (1.11 of double's
+// throughput against 1.07).
 inline constexpr std::uint64_t kFastSpan = kLimitBits - kHalf - kMinBits - 1;
 [[gnu::always_inline]] inline bool InsideRange(std::uint64_t bits) {
   static_assert(kFastSpan < (std::uint64_t{1} << 61) && kMinBits + 1 < (std::uint64_t{1} << 62));
@@ -174,10 +176,11 @@ inline constexpr std::uint64_t kFastSpan = kLimitBits - kHalf - kMinBits - 1;
 // InsideRange keeps out. The test is one comparison: d - (h - margin), taken as
 // unsigned, is at most 2 margin exactly when d lies within the margin of h
 // (below h - margin it wraps to a huge value).
-template <std::uint64_t margin = 0>
+template <std::uint64_t margin = 0, bool kDoubledRangeTest = true>
 [[gnu::always_inline]] inline bool IsQuick(double hi) {
   const std::uint64_t bits = Bits(hi);
-  return InsideRange(bits) && (bits & kDroppedMask) - (kHalf - margin) > 2 * margin;
+  const bool inside = kDoubledRangeTest ? InsideRange(bits) : InsideRangeMasked(bits);
+  return inside && (bits & kDroppedMask) - (kHalf - margin) > 2 * margin;
 }
 
 // The cold side: the rounded result with the remainder's sign (kOverflow above
