@@ -80,13 +80,19 @@ struct AddFloor {
 struct MultiplyFloor {
   template <class T> static T Apply(T x, T y) { return Floor(x, y, [](double a, double b) { return a * b; }); }
 };
+// The same for ÷, whose own target lies below it where the rounding's two steps
+// cost more than a fifth of a division.
+struct DivideFloor {
+  template <class T> static T Apply(T x, T y) { return Floor(x, y, [](double a, double b) { return a / b; }); }
+};
 
 // x := x op c, with c rounding every step; x drifts by about 2^-20 a step and
 // starts again after 2^20 steps, well inside the range.
 template <class T, class Op>
 void Latency(benchmark::State& state) {
   constexpr bool kMultiplicative =
-      std::is_same_v<Op, Multiply> || std::is_same_v<Op, Divide> || std::is_same_v<Op, MultiplyFloor>;
+      std::is_same_v<Op, Multiply> || std::is_same_v<Op, Divide> || std::is_same_v<Op, MultiplyFloor> ||
+                                 std::is_same_v<Op, DivideFloor>;
   const T c = As<T>(kMultiplicative ? 1 + 0x1.3579bdfp-21 : 0x1.3579bdf0246p-21);
   T x = As<T>(1.5);
   std::size_t n = 0;
@@ -269,6 +275,7 @@ LAB_OPERATION(Multiply, "multiply");
 LAB_OPERATION(Divide, "divide");
 LAB_OPERATION(AddFloor, "add_floor");
 LAB_OPERATION(MultiplyFloor, "multiply_floor");
+LAB_OPERATION(DivideFloor, "divide_floor");
 LAB_FUNCTION(SqrtF, "sqrt");
 BENCHMARK(LeavingTheCore<SinF, real48_detail::Function::kSin>)->Name("sin/real48/leaving_core");
 BENCHMARK(LeavingTheCore<CosF, real48_detail::Function::kCos>)->Name("cos/real48/leaving_core");

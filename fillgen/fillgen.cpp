@@ -43,11 +43,8 @@ int Run(const os::Arguments& arguments) {
   }
   WriteDataFile(name, nc, kc);
   // Only a complete, closed file is announced.
-  console.WriteLine(kBanner);
   // The name as the file system has it, which is how it was typed.
-  console.Write(kFileNameLabel);
-  console.WriteName(name.View());
-  console.WriteLine({});
+  console.WriteLinesEndingInName(std::array{std::string_view(kBanner), kFileNameLabel}, name.View());
   // "Fillgen 649" is a slip for "Fillgen 6 49": its empty file is told apart
   // from success, beside the screen, whose bytes stay those of any run.
   if (parameters.count == 1) {

@@ -78,23 +78,47 @@ void DecodeUtf8(std::span<const char> utf8, Take take) {
   }
 }
 
-// Writes the characters of `utf8` in chunks of units: encode(c, out) puts at
-// most two units for c at out and says how many; write(units) writes a chunk
-// and returns its error. The first error ends it.
-template <class Unit, class Encode, class Write>
-int WriteInChunks(std::span<const char> utf8, Encode encode, Write write) {
-  std::array<Unit, 2048> chunk;
-  std::size_t used = 0;
-  int error = 0;
-  DecodeUtf8(utf8, [&](char32_t c) {
-    if (chunk.size() - used < 2) {
-      error = write(std::span<const Unit>(chunk).first(used));
-      used = 0;
-    }
-    used += encode(c, chunk.data() + used);
-    return error == 0;
-  });
-  return error != 0 ? error : write(std::span<const Unit>(chunk).first(used));
+// Gathers a write's units in a chunk, written whenever the next character
+// might not fit, and at Finish. The first error stops it.
+template <class Unit, class Write>
+class ChunkWriter {
+ public:
+  static constexpr std::size_t kMaxUnits = 3;  // of one character: UTF-8 of code page 866, or a surrogate pair
+
+  explicit ChunkWriter(Write write) : write_(write) {}
+  // Room for one character's units, to be counted by Used.
+  Unit* Room() {
+    if (chunk_.size() - used_ < kMaxUnits) Flush();
+    return chunk_.data() + used_;
+  }
+  void Used(std::size_t n) { used_ += n; }
+  bool Failed() const { return error_ != 0; }
+  int Finish() {
+    if (used_ > 0) Flush();
+    return error_;
+  }
+
+ private:
+  void Flush() {
+    if (error_ == 0) error_ = write_(std::span<const Unit>(chunk_).first(used_));
+    used_ = 0;
+  }
+  Write write_;
+  std::array<Unit, 4096> chunk_;
+  std::size_t used_ = 0;
+  int error_ = 0;
+};
+
+// A UTF-16 form of a character, U+FFFD for an ill-formed sequence.
+std::size_t PutUtf16(char32_t c, char16_t* out) {
+  if (c == kIllFormed) c = 0xFFFD;
+  if (c < 0x10000) {
+    out[0] = static_cast<char16_t>(c);
+    return 1;
+  }
+  out[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+  out[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  return 2;
 }
 
 }  // namespace
@@ -165,29 +189,59 @@ std::size_t DecodeTypedLine(std::span<const char> typed, std::span<char> dest) {
 }
 
 int WriteUtf8Converted(int fd, ConsoleCoding coding, std::span<const char> utf8) {
-  if (coding == ConsoleCoding::kUtf8) return os::WriteAll(fd, utf8.data(), utf8.size()).error;
+  const std::array parts{ConsolePart{{utf8.data(), utf8.size()}, true}};
+  return WriteConsoleParts(fd, coding, parts);
+}
+
+int WriteConsoleParts(int fd, ConsoleCoding coding, std::span<const ConsolePart> parts) {
+  const auto byte = [](const ConsolePart& part, std::size_t i) { return static_cast<unsigned char>(part.bytes[i]); };
   if (coding == ConsoleCoding::kUtf16) {
-    return WriteInChunks<char16_t>(
-        utf8,
-        [](char32_t c, char16_t* out) -> std::size_t {
-          if (c == kIllFormed) c = 0xFFFD;
-          if (c < 0x10000) {
-            out[0] = static_cast<char16_t>(c);
-            return 1;
-          }
-          out[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-          out[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-          return 2;
-        },
-        [fd](std::span<const char16_t> units) { return os::WriteConsole(fd, units); });
+    auto write = [fd](std::span<const char16_t> units) { return os::WriteConsole(fd, units); };
+    ChunkWriter<char16_t, decltype(write)> out(write);
+    for (const ConsolePart& part : parts) {
+      if (part.utf8) {
+        DecodeUtf8(part.bytes, [&](char32_t c) {
+          out.Used(PutUtf16(c, out.Room()));
+          return !out.Failed();
+        });
+      } else {
+        for (std::size_t i = 0; i < part.bytes.size(); ++i) {
+          *out.Room() = Utf16Of(byte(part, i));
+          out.Used(1);
+        }
+      }
+    }
+    return out.Finish();
   }
-  return WriteInChunks<char>(
-      utf8,
-      [](char32_t c, char* out) -> std::size_t {
-        out[0] = c == kIllFormed ? '?' : Cp866Of(c);
-        return 1;
-      },
-      [fd](std::span<const char> bytes) { return os::WriteAll(fd, bytes.data(), bytes.size()).error; });
+  auto write = [fd](std::span<const char> bytes) { return os::WriteAll(fd, bytes.data(), bytes.size()).error; };
+  ChunkWriter<char, decltype(write)> out(write);
+  for (const ConsolePart& part : parts) {
+    if (part.utf8 && coding == ConsoleCoding::kUtf8) {
+      for (const char c : part.bytes) {  // to a UTF-8 terminal as they are
+        *out.Room() = c;
+        out.Used(1);
+      }
+    } else if (part.utf8) {
+      DecodeUtf8(part.bytes, [&](char32_t c) {
+        *out.Room() = c == kIllFormed ? '?' : Cp866Of(c);
+        out.Used(1);
+        return !out.Failed();
+      });
+    } else {
+      for (std::size_t i = 0; i < part.bytes.size(); ++i) {
+        char* const room = out.Room();
+        if (coding == ConsoleCoding::kUtf8) {
+          const Utf8Form form = Utf8FormOf(byte(part, i));
+          std::copy_n(form.bytes, form.size, room);
+          out.Used(form.size);
+        } else {
+          *room = part.bytes[i];
+          out.Used(1);
+        }
+      }
+    }
+  }
+  return out.Finish();
 }
 
 char16_t Utf16Of(unsigned char cp866) {

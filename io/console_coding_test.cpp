@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -44,6 +45,52 @@ TEST(ConsoleCoding, ATypedLineKeepsItsFirstCharactersInCp866) {
       {"\xC3\xA9\xC2\xA0", "?\xFF"},     // é is not in code page 866; the no-break space is
   };
   for (const auto& c : cases) EXPECT_EQ(Decoded(c.typed), c.kept) << c.typed;
+}
+
+// What WriteConsoleParts gives a pipe, and in how many writes (reads of a
+// pipe that never holds more than one of them).
+struct Written {
+  std::string bytes;
+  int writes = 0;
+};
+Written WrittenParts(ConsoleCoding coding, std::span<const ConsolePart> parts) {
+  std::array<int, 2> ends{};
+  EXPECT_EQ(::pipe(ends.data()), 0);
+  Written out;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ends[0]);
+    ::_exit(WriteConsoleParts(ends[1], coding, parts) == 0 ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::array<char, 65536> got{};
+  for (ssize_t n; (n = ::read(ends[0], got.data(), got.size())) > 0; ++out.writes) {
+    out.bytes.append(got.data(), static_cast<std::size_t>(n));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return out;
+}
+
+TEST(ConsoleCoding, TextsAndANameGoInOneWriteEachInItsCoding) {
+  const std::string text = testing::Cp866("Файл "), name = "дата😀\xFF.isx", end = "\r\n";
+  const std::array parts{ConsolePart{text}, ConsolePart{name, true}, ConsolePart{end}};
+  // To a UTF-8 terminal the name's bytes as they are; elsewhere in code page
+  // 866, '?' for what it lacks and for an ill-formed byte.
+  const Written utf8 = WrittenParts(ConsoleCoding::kUtf8, parts);
+  EXPECT_EQ(utf8.bytes, "Файл " + name + end);
+  EXPECT_EQ(utf8.writes, 1);
+  const Written cp866 = WrittenParts(ConsoleCoding::kCp866, parts);
+  EXPECT_EQ(cp866.bytes, text + testing::Cp866("дата") + "??.isx" + end);
+  EXPECT_EQ(cp866.writes, 1);
+  // More than a chunk holds: in chunks, nothing lost at their edges.
+  const std::string long_text(5000, static_cast<char>(0xA0));  // 'а', two bytes of UTF-8 each
+  const std::array long_parts{ConsolePart{long_text}, ConsolePart{name, true}};
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) expected += "а";
+  EXPECT_EQ(WrittenParts(ConsoleCoding::kUtf8, long_parts).bytes, expected + name);
 }
 
 TEST(ConsoleCoding, RandomLinesAgreeWithTheReference) {

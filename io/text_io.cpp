@@ -62,6 +62,25 @@ void TextOutput::WriteName(std::string_view name, SourcePlace where) {
   if (error != 0) OsRunError(error, IoDirection::kWrite, where);
 }
 
+void TextOutput::WriteLinesEndingInNameOf(std::span<const std::string_view> lines, std::string_view name,
+                                          const SourcePlace& where) {
+  static constexpr std::string_view kLineEnd = "\r\n";
+  std::array<ConsolePart, 2 * kMaxLines + 1> parts;
+  lines = lines.first(std::min(lines.size(), kMaxLines));
+  std::size_t n = 0;
+  for (const std::string_view line : lines) {
+    parts[n++] = {line};
+    parts[n++] = {kLineEnd};
+  }
+  // The name goes before the last line's end.
+  parts[n] = parts[n - 1];
+  parts[n - 1] = {name, os::NamesAreUtf8()};
+  ++n;
+  FlushStreamsFirst(where);
+  const int error = WriteConsoleParts(fd_, coding_, std::span(parts).first(n));
+  if (error != 0) OsRunError(error, IoDirection::kWrite, where);
+}
+
 // What the program's own streams hold for the screen was written before this,
 // and goes first.
 void TextOutput::FlushStreamsFirst(const SourcePlace& where) {

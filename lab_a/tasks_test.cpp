@@ -62,6 +62,36 @@ TEST_F(LabATasks, BubbleSortsInBothOrders) {
   EXPECT_FALSE(Swapped);
 }
 
+// Passes over the whole range, as the course writes the sort: the shortened
+// passes leave the same array and the same last exchanged value in SwapTemp.
+TEST_F(LabATasks, BubbleSortEndsAsPassesOverTheWholeRange) {
+  std::mt19937_64 random(11);
+  for (int round = 0; round < 2000; ++round) {
+    const int n = 1 + static_cast<int>(random() % 40);
+    const Order order = round % 2 ? Order::kAscending : Order::kDescending;
+    OneBased<Real48, 40> a, full;
+    for (int i = 1; i <= 40; ++i) a[i] = Real48(static_cast<std::int32_t>(random() % (round % 3 ? 50 : 4)));
+    full = a;
+    SwapTemp = Real48(-7);
+    Real48 full_swap = SwapTemp;
+    bool exchanged = false;
+    do {
+      exchanged = false;
+      for (int j = 1; j <= n - 1; ++j) {
+        if (order == Order::kDescending ? full[j + 1] > full[j] : full[j + 1] < full[j]) {
+          full_swap = full[j];
+          full[j] = full[j + 1];
+          full[j + 1] = full_swap;
+          exchanged = true;
+        }
+      }
+    } while (exchanged);
+    BubbleSort(a, n, order);
+    ASSERT_EQ(a, full) << round;
+    ASSERT_EQ(SwapTemp, full_swap) << round;
+  }
+}
+
 TEST_F(LabATasks, BubbleSortLeavesSortedAndEqualValuesAlone) {
   OneBased<Real48, 20> sorted, equal;
   for (int i = 1; i <= 10; ++i) {

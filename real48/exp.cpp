@@ -15,23 +15,29 @@ namespace lab::real48_detail {
 // exp x = 2^(n/64) e^r, 2^(j/64) = hi + lo to 2^-106, e^r - 1 = r + r^2 P(r)
 // with the Taylor polynomial to r^5: remainder below 1.01 r^6/720 < 2^-54.4
 // relatively, 0.38 units.
-// y = hi + (lo + (hi r + (hi r^2) P(r))), in this order so that the products
-// with hi wait for r alone, not for the series: |hi r| < 2^-7.5 hi, and its
-// rounding, that of the sum with the series' term (below 2^-7.4 hi) and that
-// of the sum with lo err below 2^-60.4 hi each; the series' term, below 2^-15
-// hi, errs by a few 2^-68 hi. With the reduction's 2^-60.4 and the last
-// addition's half a unit: below 1 unit. The scaling by 2^(n>>6) is applied to
-// hi and lo first, while the series is evaluated: n >> 6 >= -129, and every
-// value is far above double's smallest normal one and below 2^129, so each
-// operation's result is the same one scaled, bit for bit.
+// y = hi + ((hi r + lo) + (hi r^2) P(r)), in this order so that only two
+// additions wait for the series, and the products with hi wait for r alone:
+// |hi r| < 2^-7.5 hi, and its rounding, that of its sum with lo (below
+// 2^-7.49 hi) and that of the sum with the series' term (below 2^-7.4 hi) err
+// below 2^-60.4 hi each; the series' term, below 2^-15 hi, errs by a few 2^-68
+// hi. With the reduction's 2^-60.4 and the last addition's half a unit: below
+// 1 unit. The scaling by 2^(n>>6) is applied to hi and lo first, while the
+// series is evaluated: n >> 6 >= -129, and every value is far above double's
+// smallest normal one and below 2^129, so each operation's result is the same
+// one scaled, bit for bit.
+// n is read off the bits of x 64/ln2 + 1.5 2^52, whose unit is 1 (|x 64/ln2| <
+// 2^14): they are those of 1.5 2^52 plus n, so the table's index does not wait
+// for the conversion of nd.
 [[gnu::always_inline]] inline double ExpCore(double x) {  // |x| <= 89
-  const double nd = NearestInteger(x * t::kExpInvC);
-  const auto n = static_cast<std::int64_t>(nd);
+  constexpr double kShifter = 0x1.8p52;
+  const double shifted = x * t::kExpInvC + kShifter;
+  const double nd = shifted - kShifter;
+  const auto n = static_cast<std::int64_t>(Bits(shifted) - Bits(kShifter));
   const double r = (x - nd * t::kExpC1) - nd * t::kExpC2;
   const t::DoublePair& c = t::kExp2[n & 63];
   const double scale = Pow2(static_cast<int>(n >> 6));
   const double hi = c.hi * scale, lo = c.lo * scale;
-  return hi + (lo + (hi * r + (hi * (r * r)) * Polynomial(t::kExpSeries, r)));
+  return hi + ((hi * r + lo) + (hi * (r * r)) * Polynomial(t::kExpSeries, r));
 }
 
 // --- The double-double stage ------------------------------------------------------

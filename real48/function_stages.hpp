@@ -38,6 +38,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -68,9 +69,9 @@ inline constexpr double kTiny = 0x1p-20;
   return (x + kShifter) - kShifter;
 }
 
-[[gnu::always_inline]] inline double Magnitude(double x) {
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~kSignBit);
-}
+// In the floating-point register, one instruction (fabs is built in, never a
+// call); the integer form moved the value out and back.
+[[gnu::always_inline]] inline double Magnitude(double x) { return std::fabs(x); }
 
 [[gnu::always_inline]] inline double WithSignOf(double y, double x) {
   return std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) | (std::bit_cast<std::uint64_t>(x) & kSignBit));

@@ -12,14 +12,20 @@ namespace {
 // with q the Taylor series to r^10: remainder below |r|^11/11 < 2^-60 |r|. The
 // terms after r err by about 2^-52 r^2/2 < 2^-59 |r|, the last addition by half
 // a unit: below 0.6 units, as |ln x| >= |r| (1 - 2^-7).
-// Elsewhere x = 2^e m, m in [1, 2), its cell i = the top 8 fraction bits, and
+// Elsewhere x = 2^e m, m in [1, 2), its cell i = the top 9 fraction bits, and
 // 1/c of 13 bits (within 2^-13 of the cell's centre's, relatively): m/c (40 +
-// 13 bits) is exact, r = m/c - 1 too (Sterbenz), |r| < 2^-9 + 2^-13 < 2^-8.9.
+// 13 bits) is exact, r = m/c - 1 too (Sterbenz), |r| < 2^-10 + 2^-13, below
+// 2^-9.94 at the cells' ends (the generator's table; r is linear in m).
 // ln x = e ln2 + ln c + ln(1 + r): ln2 and ln c are held as multiples of 2^-44
-// plus a rest, so e ln2_hi + lnc_hi (|e| <= 129) is exact; ln(1 + r) by its
-// Taylor series to r^6, remainder below |r|^7/7 < 2^-65. The small part errs by
-// below 2^-60 absolutely (its own rounding and that of r + r^2 q), the last
-// addition by half a unit; as |ln x| >= 2^-6.03 here, in all below 1.1 units.
+// plus a rest, so e ln2_hi + lnc_hi (|e| <= 128) is exact (e ln2 comes from a
+// table of e ln2_hi and fl(e ln2_lo), one load for two products); ln(1 + r) by its
+// Taylor series to r^5, whose terms alternate and fall: remainder below
+// |r|^6/6 < 2^-62.2. The small part, below 2^-9.9, errs by below 2^-61.8
+// absolutely (the roundings of r + r^2 q and of its sum with e ln2_lo + lnc_lo,
+// 2^-62.9 each, those of r^2 q and of e ln2_lo + lnc_lo below 2^-70); with the
+// remainder below 2^-60.7, 0.31 units of the smallest result here (|ln x| >=
+// 2^-6.03, a unit 2^-59 or more), and the last addition's half a unit: in all
+// below 0.85 units.
 constexpr double kNearOne = 0x1p-6;
 
 [[gnu::always_inline]] inline double LnCore(double x) {  // x > 0; exactly 0 at x = 1
@@ -31,14 +37,15 @@ constexpr double kNearOne = 0x1p-6;
     const double r = x - 1;
     return r + r * r * Polynomial(t::kLnSeriesNearOne, r);
   }
-  const int e = static_cast<int>(bits >> 52) - 1023;
   const double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52));
-  const auto i = static_cast<std::size_t>((bits >> 44) & 255);
+  const auto i = static_cast<std::size_t>((bits >> 43) & 511);
   const double r = m * t::kLnInvC[i] - 1;
   const double q = Polynomial(t::kLnSeries, r);
-  const double ed = e;
-  const double high = ed * t::kLn2.hi + t::kLnC[i].hi;
-  const double low = (ed * t::kLn2.lo + t::kLnC[i].lo) + (r + r * r * q);
+  // e ln2 from its table, as e kLn2.hi and e kLn2.lo would give it. x is a
+  // Real48 value, or a later stage's m: -128 <= e <= 126.
+  const t::DoublePair& e_ln2 = t::kLnE[((bits >> 52) - (1023 - 128)) & 255];
+  const double high = e_ln2.hi + t::kLnC[i].hi;
+  const double low = (e_ln2.lo + t::kLnC[i].lo) + (r + r * r * q);
   return high + low;
 }
 
@@ -69,7 +76,7 @@ LnSplit SplitNearOne(double x) {
 // product with Q errs 2^-101 of it, the sum with r 2^-101 (|r| + |r^2 Q|). In
 // all below 2^-100.6 |r|, and |ln x| >= |r| (1 - 2^-7): within 2^-100.5
 // relatively; the bound given is 2^-98 |y|.
-// Elsewhere x = 2^e m, m in [3/4, 3/2), y0 the core's ln m (within 1.1 units of
+// Elsewhere x = 2^e m, m in [3/4, 3/2), y0 the core's ln m (within 0.85 units of
 // ln m, |ln m| < 0.41: |y0 - ln m| < 2^-53), t = m e^-y0 - 1 = e^(ln m - y0) - 1,
 // |t| < 2^-49. e^-y0 to 2^-100.6 (ExpPair), its product with m 2^-101 of
 // about 1, the sum with -1 2^-101 of about 2 (exact by Sterbenz but for the

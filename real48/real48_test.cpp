@@ -284,6 +284,33 @@ TEST(Real48Arithmetic, ExactResultsRoundOnceNotTwice) {
   EXPECT_EQ((Real48(-7) / Real48(2)).ToDouble(), -3.5);
 }
 
+// The range test of products and quotients, made on the doubled bits, takes
+// exactly the magnitudes that the plain test takes: at and around both of its
+// ends, for both signs, and at zero, infinities, not-a-numbers and random bits.
+TEST(Real48Arithmetic, TheRangeTestsAgree) {
+  using real48_detail::kHalf;
+  using real48_detail::kLimitBits;
+  using real48_detail::kMinBits;
+  using real48_detail::kSignBit;
+  const auto plain = [](std::uint64_t bits) {
+    const std::uint64_t magnitude = bits & ~kSignBit;
+    return magnitude > kMinBits && magnitude < kLimitBits - kHalf;
+  };
+  std::vector<std::uint64_t> bits;
+  for (const std::uint64_t edge : {std::uint64_t{0}, kMinBits, kLimitBits - kHalf, std::uint64_t{0x7FF} << 52,
+                                   ~kSignBit}) {
+    for (std::uint64_t d = 0; d < 8; ++d) bits.insert(bits.end(), {edge + d, edge - d});
+  }
+  std::mt19937_64 random(41);
+  for (int i = 0; i < 100000; ++i) bits.push_back(random());
+  for (const std::uint64_t b : bits) {
+    for (const std::uint64_t sign : {std::uint64_t{0}, kSignBit}) {
+      ASSERT_EQ(real48_detail::InsideRange(b ^ sign), plain(b ^ sign)) << std::hex << (b ^ sign);
+      ASSERT_EQ(real48_detail::InsideRangeMasked(b ^ sign), plain(b ^ sign)) << std::hex << (b ^ sign);
+    }
+  }
+}
+
 // Every way through the operators' rounding: the common path, and each reason to
 // leave it. Each case names its way and is held to it, so that a change of the
 // paths cannot leave one of them untested.

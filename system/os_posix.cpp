@@ -85,17 +85,21 @@ OpenResult OpenRegularOnly(const char* name, int flags) {
   std::array<char, 32> self{};
   std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", path);
   int fd = RetryOnEintr([&] { return ::open(self.data(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+  bool by_name = false;
   if (fd < 0 && errno == ENOENT) {
     fd = RetryOnEintr([&] { return ::open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    by_name = true;
     // A socket cannot be opened at all (ENXIO, as for a device without its driver).
     if (fd < 0 && errno == ENXIO) errno = EACCES;
   }
   const int error = errno;
   Close(path);
   if (fd < 0) return {-1, error};
+  // Through /proc/self/fd the open is of the very file checked, whatever its
+  // name has become since; by its name (no /proc) it may be another one now.
   struct stat opened {};
-  if (Stat(fd, opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != status.st_ino ||
-      opened.st_dev != status.st_dev) {
+  if (by_name && (Stat(fd, opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != status.st_ino ||
+                  opened.st_dev != status.st_dev)) {
     Close(fd);
     return {-1, EACCES};
   }
@@ -232,26 +236,36 @@ void OnEndingSignal(int signal, siginfo_t* info, void*) {
 
 // Once, before the first temporary file: a handler for each signal whose
 // default ends the process and that the process does not ignore or handle
-// itself (a signal the C library keeps for itself is refused, EINVAL).
+// itself (a signal the C library keeps for itself is refused, EINVAL). Each
+// is set and its earlier action read in one call, and put back where it was
+// not the default, with every signal held meanwhile: one held while the
+// handler stood is then taken as the earlier action takes it (an ignored one
+// is discarded when SIG_IGN is put back), as if nothing had been set.
 int CatchEndingSignals() {
   static bool caught = false;  // set once, before any temporary file exists
   if (caught) return 0;
-  for (int signal = 1; signal < NSIG; ++signal) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  if (::sigprocmask(SIG_BLOCK, &all, &previous) != 0) return errno;
+  struct sigaction ending {};
+  ending.sa_sigaction = OnEndingSignal;
+  ending.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
+  sigfillset(&ending.sa_mask);
+  int error = 0;
+  for (int signal = 1; signal < NSIG && error == 0; ++signal) {
     if (!EndsByDefault(signal)) continue;
     struct sigaction was {};
-    if (::sigaction(signal, nullptr, &was) != 0) {
-      if (errno == EINVAL) continue;
-      return errno;
+    if (::sigaction(signal, &ending, &was) != 0) {
+      if (errno != EINVAL) error = errno;
+      continue;
     }
-    if (was.sa_handler != SIG_DFL || (was.sa_flags & SA_SIGINFO) != 0) continue;
-    struct sigaction ending {};
-    ending.sa_sigaction = OnEndingSignal;
-    ending.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
-    sigfillset(&ending.sa_mask);
-    if (::sigaction(signal, &ending, nullptr) != 0 && errno != EINVAL) return errno;
+    if ((was.sa_handler != SIG_DFL || (was.sa_flags & SA_SIGINFO) != 0) && ::sigaction(signal, &was, nullptr) != 0) {
+      error = errno;
+    }
   }
-  caught = true;
-  return 0;
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (error == 0) caught = true;
+  return error;
 }
 
 // Every signal held back while a temporary file is created and entered in
@@ -418,9 +432,14 @@ int CheckReplacement(const char* name) {
 
 OpenResult CreateReplacement(const char* name) {
   if (const int error = CatchEndingSignals(); error != 0) return {-1, error};
+  // The first free slot: a run that writes one file touches the pages of one
+  // slot only (each is two path buffers, 8 KiB).
   Replacement* slot = nullptr;
   for (Replacement& r : replacements) {
-    if (r.live == 0) slot = &r;
+    if (r.live == 0) {
+      slot = &r;
+      break;
+    }
   }
   if (slot == nullptr) return {-1, EMFILE};
   // The temporary file lies in the folder of the final name, so that the

@@ -184,6 +184,34 @@ TEST(Replacement, AFaultSignalSentFromOutsideRemovesTheFileAndOneOfItsOwnDoesNot
   }
 }
 
+// The handlers set before the first temporary file leave what the process
+// ignores or handles itself as it was, and its mask of held signals too.
+void OwnHandler(int) {}
+TEST(Replacement, SignalsIgnoredOrHandledKeepTheirActions) {
+  const Folder folder;
+  static std::string name;
+  name = (folder.path / "sub" / "rezr.pas").string();
+  const std::string seen = InChild([] {
+    std::signal(SIGHUP, SIG_IGN);
+    std::signal(SIGUSR1, OwnHandler);
+    sigset_t held, after;
+    sigemptyset(&held);
+    sigaddset(&held, SIGUSR2);
+    ::sigprocmask(SIG_BLOCK, &held, nullptr);
+    const int error = os::CreateReplacement(name.c_str()).error;
+    struct sigaction hup {}, usr1 {}, term {};
+    ::sigaction(SIGHUP, nullptr, &hup);
+    ::sigaction(SIGUSR1, nullptr, &usr1);
+    ::sigaction(SIGTERM, nullptr, &term);
+    ::sigprocmask(SIG_SETMASK, nullptr, &after);
+    std::printf("%d %d %d %d %d %d", error, hup.sa_handler == SIG_IGN, usr1.sa_handler == OwnHandler,
+                (term.sa_flags & SA_SIGINFO) != 0, sigismember(&after, SIGUSR2), sigismember(&after, SIGTERM));
+    std::fflush(stdout);
+    os::DiscardReplacements();
+  });
+  EXPECT_EQ(seen, "0 1 1 1 1 0");
+}
+
 // As many files as may be written at once; DiscardReplacements, as the
 // run-time error report calls it, removes every one of them.
 TEST(Replacement, EveryFileStillBeingWrittenIsDiscardedAtOnce) {

@@ -103,16 +103,20 @@ l2hi, l2lo = split(ln2, -44)
 print(f"inline constexpr DoublePair kLn2 = {{{hexfloat(l2hi)}, {hexfloat(l2lo)}}};")
 print()
 inv = []
-for i in range(256):
-    centre = 1 + (mpf(i) + mpf(0.5)) / 256
+for i in range(512):
+    centre = 1 + (mpf(i) + mpf(0.5)) / 512
     inv.append(float(mpmath.nint(mpf(2) ** 13 / centre) / mpf(2) ** 13))
-print("// 1/c for the cell [1 + i/256, 1 + (i+1)/256): 13 significant bits at most.")
-print("inline constexpr double kLnInvC[256] = {")
-for k in range(0, 256, 4):
+print("// 1/c for the cell [1 + i/512, 1 + (i+1)/512): 13 significant bits at most.")
+print("inline constexpr double kLnInvC[512] = {")
+for k in range(0, 512, 4):
     print("    " + ", ".join(hexfloat(v) for v in inv[k:k + 4]) + ",")
 print("};")
 print()
 pairs("kLnC", [split(-mpmath.log(mpf(v)), -44) for v in inv], "ln c = -ln(1/c): hi a multiple of 2^-44")
+# e ln2_hi exactly (a multiple of 2^-44 below 2^7) and e ln2_lo rounded once, as
+# double arithmetic gives them.
+pairs("kLnE", [(e * l2hi, e * l2lo) for e in range(-128, 128)],
+      "e ln 2 as {e kLn2.hi, fl(e kLn2.lo)} at index e + 128, e = -128 .. 127")
 
 # --- atan: centres of 6 significant bits over [2^-7, 16] ------------------------
 centres = [mpf(2) ** e * (1 + mpf(f) / 32) for e in range(-7, 4) for f in range(32)] + [mpf(16)]
@@ -147,7 +151,7 @@ def series(name, values, comment):
 fact = mpmath.factorial
 series("kExpSeries", [1 / fact(n) for n in range(2, 6)], "1/n!, n = 2 .. 5")
 series("kLnSeriesNearOne", [mpf((-1) ** (n + 1)) / n for n in range(2, 11)], "(-1)^(n+1)/n, n = 2 .. 10")
-series("kLnSeries", [mpf((-1) ** (n + 1)) / n for n in range(2, 7)], "(-1)^(n+1)/n, n = 2 .. 6")
+series("kLnSeries", [mpf((-1) ** (n + 1)) / n for n in range(2, 6)], "(-1)^(n+1)/n, n = 2 .. 5")
 series("kArcTanSeries", [mpf((-1) ** n) / (2 * n + 1) for n in range(1, 5)], "(-1)^n/(2n+1), n = 1 .. 4")
 series("kArcTanSeriesLarge", [mpf((-1) ** n) / (2 * n + 1) for n in range(1, 8)], "(-1)^n/(2n+1), n = 1 .. 7")
 series("kSinSeries", [mpf((-1) ** n) / fact(2 * n + 1) for n in range(1, 9)], "(-1)^n/(2n+1)!, n = 1 .. 8")

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include <lab48/os.hpp>
 
@@ -53,6 +54,17 @@ std::size_t DecodeTypedLine(std::span<const char> typed, std::span<char> dest);
 // '?' in code page 866; to a UTF-8 terminal the bytes go as they are.
 // Returns the error of the write, 0 for none.
 int WriteUtf8Converted(int fd, ConsoleCoding coding, std::span<const char> utf8);
+
+// A text for the console: code page 866 bytes, or UTF-8 ones (a file's name)
+// as WriteUtf8Converted takes them.
+struct ConsolePart {
+  std::string_view bytes;
+  bool utf8 = false;
+};
+// Writes the parts in order, each turned as WriteConverted or
+// WriteUtf8Converted would turn it, in one write while they fit one chunk of
+// 4096 units. Returns the error of the write, 0 for none.
+int WriteConsoleParts(int fd, ConsoleCoding coding, std::span<const ConsolePart> parts);
 
 // The UTF-16 unit of one code page 866 byte; bytes below 0x80 stay as they are.
 char16_t Utf16Of(unsigned char cp866);

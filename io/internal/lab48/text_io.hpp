@@ -92,12 +92,22 @@ class TextOutput {
     static_assert(N <= kMaxLines, "at most kMaxLines lines in one write");
     WriteLinesOf(std::span(lines).first(std::min(count, N)), where);
   }
+  // Lines as WriteLines writes them, the last followed on its line by a file's
+  // name as WriteName shows it: in one system call where it can.
+  template <std::size_t N>
+  void WriteLinesEndingInName(const std::array<std::string_view, N>& lines, std::string_view name,
+                              SourcePlace where = SourcePlace::Here()) {
+    static_assert(N >= 1 && N <= kMaxLines, "one to kMaxLines lines in one write");
+    WriteLinesEndingInNameOf(lines, name, where);
+  }
   void Close(SourcePlace where = SourcePlace::Here());
 
  private:
   TextOutput(int fd, bool owned, ConsoleCoding coding) : fd_(fd), owned_(owned), coding_(coding) {}
   void WriteLinesOf(std::span<const std::string_view> lines, const SourcePlace& where);  // at most kMaxLines
   void WriteParts(std::span<os::IoPart> parts, const SourcePlace& where);
+  void WriteLinesEndingInNameOf(std::span<const std::string_view> lines, std::string_view name,
+                                const SourcePlace& where);  // one to kMaxLines lines
   void FlushStreamsFirst(const SourcePlace& where);
   int fd_;
   bool owned_;  // a file of its own, written under its temporary name

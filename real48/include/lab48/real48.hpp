@@ -263,7 +263,7 @@ template <Function F>
   double s = std::sqrt(v);
   // The cold side's result is a Real48 value already, which RoundAway keeps:
   // both paths meet before it, so that the root stays in its register.
-  if (!(v > 0 && real48_detail::IsQuick(s))) [[unlikely]] {
+  if (!(v > 0 && real48_detail::IsQuick<0, false>(s))) [[unlikely]] {
     s = real48_detail::Access::Value(real48_detail::SlowSqrt(v, where.file, where.line));
   }
   return real48_detail::Access::Make(real48_detail::RoundAway(s));

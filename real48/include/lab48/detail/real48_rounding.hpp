@@ -103,9 +103,21 @@ constexpr double FromInteger(I n) {
 [[gnu::always_inline]] inline std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // Above 2^-128 and below the half-way point under 2^127: no rounding of a value
-// here leaves the range.
+// here leaves the range. The magnitude's test is |bits| - kMinBits - 1 < span as
+// unsigned. Made on the bits doubled, the shift drops the sign in the step that
+// copies them, one instruction fewer beside every product and quotient (a
+// quotient's throughput 2.08 to 2.03 of double's); below kMinBits + 1 the
+// doubled difference still wraps far above twice the span (2^64 - 2^62.9
+// against 2^61). A sum, whose own test has more steps, keeps the masked form:
+// with the doubled one its chain was measured 3% slower; so does a square root,
+// whose loop of independent roots was 4% slower with it (1.11 of double's
+// throughput against 1.07).
+inline constexpr std::uint64_t kFastSpan = kLimitBits - kHalf - kMinBits - 1;
 [[gnu::always_inline]] inline bool InsideRange(std::uint64_t bits) {
-  constexpr std::uint64_t kFastSpan = kLimitBits - kHalf - kMinBits - 1;
+  static_assert(kFastSpan < (std::uint64_t{1} << 61) && kMinBits + 1 < (std::uint64_t{1} << 62));
+  return (bits << 1) - ((kMinBits + 1) << 1) < kFastSpan << 1;
+}
+[[gnu::always_inline]] inline bool InsideRangeMasked(std::uint64_t bits) {
   return (bits & ~kSignBit) - kMinBits - 1 < kFastSpan;
 }
 
@@ -147,7 +159,7 @@ constexpr double FromInteger(I n) {
   const std::uint64_t bits = Bits(s);
   // Both tests made and joined without a branch: half-way sums are common.
   const int shrinking_tie = int{IsHalfWay(bits)} & int{SumRest(x, y, s) * s < 0};
-  return InsideRange(bits) && shrinking_tie == 0;
+  return InsideRangeMasked(bits) && shrinking_tie == 0;
 }
 
 // Whether the common path takes hi, the double product or quotient (these are
@@ -164,10 +176,11 @@ constexpr double FromInteger(I n) {
 // InsideRange keeps out. The test is one comparison: d - (h - margin), taken as
 // unsigned, is at most 2 margin exactly when d lies within the margin of h
 // (below h - margin it wraps to a huge value).
-template <std::uint64_t margin = 0>
+template <std::uint64_t margin = 0, bool kDoubledRangeTest = true>
 [[gnu::always_inline]] inline bool IsQuick(double hi) {
   const std::uint64_t bits = Bits(hi);
-  return InsideRange(bits) && (bits & kDroppedMask) - (kHalf - margin) > 2 * margin;
+  const bool inside = kDoubledRangeTest ? InsideRange(bits) : InsideRangeMasked(bits);
+  return inside && (bits & kDroppedMask) - (kHalf - margin) > 2 * margin;
 }
 
 // The cold side: the rounded result with the remainder's sign (kOverflow above
