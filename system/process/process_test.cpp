@@ -205,7 +205,9 @@ TEST(Process, ABoundedProgramRunsUnderItsLimitsAndEachEndIsTold) {
   const os::OpenResult file = os::OpenRegularFile(limits_file.c_str());
   ASSERT_GE(file.fd, 0);
   char buffer[4096];
-  for (os::IoResult got; (got = os::ReadSome(file.fd, buffer, sizeof buffer)).bytes > 0;) shown.append(buffer, got.bytes);
+  for (os::IoResult got; (got = os::ReadSome(file.fd, buffer, sizeof buffer)).bytes > 0;) {
+    shown.append(buffer, got.bytes);
+  }
   os::Close(file.fd);
   struct Case {
     const char* name;
