@@ -23,10 +23,6 @@
 #include "overview.hpp"
 #include "rerun.hpp"
 
-#if LAB_RERUN_WHERE_POSIX
-#include <unistd.h>
-#endif
-
 namespace lab::report_tool {
 namespace {
 
@@ -218,7 +214,7 @@ Check CheckReport(const Options& options, const std::string& program, const std:
 }
 
 void SayNobody(const Options& options) {
-  if (options.sandbox && ::geteuid() == 0) {
+  if (options.sandbox && os::RunsAsRoot()) {
     Print("lab48-report: run as root: the program runs in the sandbox as the user nobody\n", os::kStandardError);
   }
   if (!options.sandbox) {

@@ -1,13 +1,5 @@
 #include "rerun.hpp"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -92,13 +84,10 @@ struct Pipe {
   Descriptor read, write;
   int error = 0;
   Pipe() {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-      error = errno;
-      return;
-    }
-    read = Descriptor(ends[0]);
-    write = Descriptor(ends[1]);
+    const os::PipeEnds ends = os::MakePipe();
+    error = ends.error;
+    read = Descriptor(ends.read);
+    write = Descriptor(ends.write);
   }
 };
 
@@ -239,7 +228,7 @@ RerunOutcome Rerun(const RerunRequest& request) {
     outcome.failure = SystemError("cannot run " + request.program, runnable);
     return outcome;
   }
-  if (request.sandbox && ::access(kBubblewrap, X_OK) != 0) {
+  if (request.sandbox && os::CheckRunnable(kBubblewrap) != 0) {
     outcome.failure = std::string("the sandbox cannot be made: ") + kBubblewrap +
                       " is missing; install bubblewrap (apt-get install bubblewrap), or rerun with --no-sandbox";
     return outcome;
@@ -247,11 +236,10 @@ RerunOutcome Rerun(const RerunRequest& request) {
   // Opened by the tool with its rights: inside, the program is a copy.
   // The teacher names the program: a link to it is followed, but it must be
   // a regular file.
-  Descriptor program_file(request.sandbox ? ::open(absolute.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
-  struct stat program_status {};
-  if (request.sandbox && (program_file.Get() < 0 || ::fstat(program_file.Get(), &program_status) != 0 ||
-                          !S_ISREG(program_status.st_mode))) {
-    outcome.failure = SystemError("cannot run " + request.program, program_file.Get() < 0 ? errno : EACCES);
+  const os::OpenResult opened = request.sandbox ? os::OpenProgramToCopy(absolute.c_str()) : os::OpenResult{-1, 0};
+  const Descriptor program_file(opened.fd);
+  if (request.sandbox && opened.fd < 0) {
+    outcome.failure = SystemError("cannot run " + request.program, opened.error);
     return outcome;
   }
 
@@ -323,10 +311,10 @@ RerunOutcome Rerun(const RerunRequest& request) {
   }
 
   os::StartResult started;
-  const bool root = ::geteuid() == 0;
+  const bool root = os::RunsAsRoot();
   if (request.sandbox) {
     // This very program, whatever its path: the init is a copy of it.
-    const Descriptor init(::open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
+    const Descriptor init(os::OpenOwnProgram().fd);
     Pipe args;
     if (init.Get() < 0 || args.error != 0) {
       outcome.failure = "the sandbox cannot be made: this tool's own program cannot be read";
@@ -403,7 +391,7 @@ RerunOutcome Rerun(const RerunRequest& request) {
   }
   // What is typed: a few bytes, which the pipe holds whether the program
   // reads them or not; a longer input file is cut where the pipe is full.
-  ::fcntl(input.write.Get(), F_SETFL, O_NONBLOCK);
+  os::SetNonBlocking(input.write.Get());
   const os::IoResult typing = os::WriteInput(input.write.Get(), request.typed.data(), request.typed.size());
   if (typing.error != 0 && typing.error != EPIPE && typing.error != EAGAIN) {
     outcome.failure = SystemError("cannot type the input", typing.error);
@@ -437,10 +425,9 @@ RerunOutcome Rerun(const RerunRequest& request) {
 }
 
 int SandboxInit(int argc, char** argv) {
-  // Neither traced nor read through /proc by what it starts.
-  ::prctl(PR_SET_DUMPABLE, 0);
+  os::ForbidTracing();
   constexpr int kAccount = 4;
-  if (argc != 4 || ::fcntl(kAccount, F_GETFD) < 0) return 125;
+  if (argc != 4 || !os::IsOpen(kAccount)) return 125;
   const char* const program = argv[1];
   const long seconds = std::atol(argv[2]);
   const long memory_mib = std::atol(argv[3]);
@@ -448,39 +435,25 @@ int SandboxInit(int argc, char** argv) {
   os::CloseOnExecFrom(3);
   if (!tell(std::string(kStarted))) return 125;
 
-  const pid_t child = ::fork();
-  if (child < 0) return tell(SystemError("not-started cannot start a process", errno) + "\n") ? 0 : 125;
-  if (child == 0) {
-    auto bound = [](int resource, rlim_t value) {
-      const rlimit limit{value, value};
-      return ::setrlimit(resource, &limit) == 0;
-    };
-    const bool bounded = bound(RLIMIT_CPU, static_cast<rlim_t>(seconds)) &&
-                         bound(RLIMIT_NPROC, kMaxProcesses) && bound(RLIMIT_FSIZE, kFolderBytes) &&
-                         bound(RLIMIT_CORE, 0) &&
-                         (memory_mib <= 0 || bound(RLIMIT_AS, static_cast<rlim_t>(memory_mib) << 20));
-    if (!bounded) {
-      tell(SystemError("not-started cannot set the limits", errno) + "\n");
-      std::_Exit(127);
-    }
-    char* const args[] = {const_cast<char*>(program), nullptr};
-    ::execv(program, args);
-    tell(SystemError(std::string("not-started cannot run the program"), errno) + "\n");
-    std::_Exit(127);
+  os::RunLimits limits;
+  limits.cpu_seconds = seconds;
+  limits.processes = kMaxProcesses;
+  limits.file_bytes = kFolderBytes;
+  limits.memory_bytes = memory_mib <= 0 ? 0 : memory_mib << 20;
+  const os::BoundedEnd ran = os::RunBounded(program, limits);
+  using Failed = os::BoundedEnd::Failed;
+  if (ran.failed == Failed::kStart) {
+    return tell(SystemError("not-started cannot start a process", ran.error) + "\n") ? 0 : 125;
   }
-  int status = 0;
-  pid_t done;
-  do {
-    done = ::waitpid(child, &status, 0);
-  } while (done < 0 && errno == EINTR);
+  if (ran.failed == Failed::kLimits) tell(SystemError("not-started cannot set the limits", ran.error) + "\n");
+  if (ran.failed == Failed::kRun) tell(SystemError("not-started cannot run the program", ran.error) + "\n");
   // Whatever it left, in the sandbox's own processes, ends before its
   // report is read.
-  ::kill(-1, SIGKILL);
-  if (done != child) {
-    return tell(SystemError("not-started the program could not be waited for", errno) + "\n") ? 0 : 125;
+  os::EndEveryOtherProcess();
+  if (ran.failed == Failed::kWait) {
+    return tell(SystemError("not-started the program could not be waited for", ran.error) + "\n") ? 0 : 125;
   }
-  std::string account = WIFSIGNALED(status) ? "signalled " + std::to_string(WTERMSIG(status))
-                                            : "exited " + std::to_string(WEXITSTATUS(status));
+  std::string account = (ran.signalled ? "signalled " : "exited ") + std::to_string(ran.status);
   std::string report;
   account += '\n';
   if (ReadSmallFile("rezr.pas", kKeptBytes, report)) account += std::string(kReportMark) + report;

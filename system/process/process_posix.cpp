@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -102,6 +103,33 @@ void ResetSignals() {
 }
 
 int CheckRunnable(const char* program) { return ::access(program, X_OK) == 0 ? 0 : errno; }
+
+bool RunsAsRoot() { return ::geteuid() == 0; }
+
+PipeEnds MakePipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return {-1, -1, errno};
+  return {ends[0], ends[1], 0};
+}
+
+void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, O_NONBLOCK); }
+
+OpenResult OpenProgramToCopy(const char* name) {
+  const int fd = RetryOnEintr([&] { return ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+  if (fd < 0) return {-1, errno};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    Close(fd);
+    return {-1, EACCES};
+  }
+  return {fd, 0};
+}
+
+OpenResult OpenOwnProgram() {
+  const int fd = RetryOnEintr([] { return ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC); });
+  if (fd < 0) return {-1, errno};
+  return {fd, 0};
+}
 
 namespace {
 
@@ -404,5 +432,67 @@ WaitResult WaitDraining(int process, double seconds, SignalsHeld& held, std::spa
   while (!open.empty() && Now() < stop) drain_ready(20);
   return result;
 }
+
+void ForbidTracing() { ::prctl(PR_SET_DUMPABLE, 0); }
+
+bool IsOpen(int fd) { return ::fcntl(fd, F_GETFD) >= 0; }
+
+namespace {
+
+// In RunBounded's copy: each limit in turn, until one fails.
+bool SetLimits(const RunLimits& limits) {
+  auto bound = [](int resource, rlim_t value) {
+    const rlimit limit{value, value};
+    return ::setrlimit(resource, &limit) == 0;
+  };
+  return bound(RLIMIT_CPU, static_cast<rlim_t>(limits.cpu_seconds)) &&
+         bound(RLIMIT_NPROC, static_cast<rlim_t>(limits.processes)) &&
+         bound(RLIMIT_FSIZE, static_cast<rlim_t>(limits.file_bytes)) && bound(RLIMIT_CORE, 0) &&
+         (limits.memory_bytes <= 0 || bound(RLIMIT_AS, static_cast<rlim_t>(limits.memory_bytes)));
+}
+
+}  // namespace
+
+BoundedEnd RunBounded(const char* program, const RunLimits& limits) {
+  // The copy's failure before the program runs, a step and its error, comes
+  // back on a pipe that the program's start closes.
+  const PipeEnds told = MakePipe();
+  if (told.error != 0) return {BoundedEnd::Failed::kStart, told.error};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int failure[2] = {static_cast<int>(BoundedEnd::Failed::kLimits), 0};
+    if (SetLimits(limits)) {
+      char* const args[] = {const_cast<char*>(program), nullptr};
+      ::execv(program, args);
+      failure[0] = static_cast<int>(BoundedEnd::Failed::kRun);
+    }
+    failure[1] = errno;
+    [[maybe_unused]] const ssize_t shown = ::write(told.write, failure, sizeof failure);
+    std::_Exit(127);
+  }
+  const int fork_error = errno;
+  Close(told.write);
+  if (child < 0) {
+    Close(told.read);
+    return {BoundedEnd::Failed::kStart, fork_error};
+  }
+  BoundedEnd end;
+  int failure[2] = {0, 0};
+  const IoResult got = ReadSome(told.read, failure, sizeof failure);
+  Close(told.read);
+  if (got.error == 0 && got.bytes == sizeof failure) {
+    end.failed = static_cast<BoundedEnd::Failed>(failure[0]);
+    end.error = failure[1];
+  }
+  int status = 0;
+  if (RetryOnEintr([&] { return ::waitpid(child, &status, 0); }) != child) {
+    return {BoundedEnd::Failed::kWait, errno};
+  }
+  end.signalled = WIFSIGNALED(status);
+  end.status = end.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+  return end;
+}
+
+void EndEveryOtherProcess() { ::kill(-1, SIGKILL); }
 
 }  // namespace lab::os

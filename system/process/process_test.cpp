@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -164,6 +165,75 @@ TEST(Process, OnlyARegularFileIsOpenedAndAnyOtherIsNamed) {
     EXPECT_EQ(kind, c.kind) << c.name;
   }
   EXPECT_EQ(os::OpenRegularFile((folder.path + "/none").c_str()).error, ENOENT);
+}
+
+// The program to be copied into the sandbox: a link to it followed, a FIFO
+// refused at once rather than waited on.
+TEST(Process, AProgramToCopyIsARegularFileReachedThroughLinks) {
+  const ProcessFolder folder;
+  const std::string file = folder.Script("file", "");
+  const std::string fifo = folder.path + "/fifo", link = folder.path + "/link";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  const os::OpenResult linked = os::OpenProgramToCopy(link.c_str());
+  EXPECT_GE(linked.fd, 0);
+  EXPECT_EQ(os::Close(linked.fd), 0);
+  for (const std::string& refused : {fifo, folder.path}) {
+    const os::OpenResult opened = os::OpenProgramToCopy(refused.c_str());
+    EXPECT_EQ(opened.fd, -1) << refused;
+    EXPECT_EQ(opened.error, EACCES) << refused;
+  }
+  EXPECT_EQ(os::OpenProgramToCopy((folder.path + "/none").c_str()).error, ENOENT);
+}
+
+// The limits as the program sees them in /proc/self/limits, its end, and a
+// program that cannot be run told as that step, beside the copy's status.
+TEST(Process, ABoundedProgramRunsUnderItsLimitsAndEachEndIsTold) {
+  const ProcessFolder folder;
+  const std::string limits_file = folder.path + "/limits";
+  const std::string program = folder.Script("limits.sh", "exec cat /proc/self/limits > '" + limits_file + "'\n");
+  os::RunLimits limits;
+  limits.cpu_seconds = 7;
+  limits.processes = 64;
+  limits.file_bytes = 1 << 20;
+  limits.memory_bytes = 1L << 30;
+  const os::BoundedEnd ran = os::RunBounded(program.c_str(), limits);
+  EXPECT_EQ(ran.failed, os::BoundedEnd::Failed::kNone);
+  EXPECT_FALSE(ran.signalled);
+  EXPECT_EQ(ran.status, 0);
+  std::string shown;
+  const os::OpenResult file = os::OpenRegularFile(limits_file.c_str());
+  ASSERT_GE(file.fd, 0);
+  char buffer[4096];
+  for (os::IoResult got; (got = os::ReadSome(file.fd, buffer, sizeof buffer)).bytes > 0;) {
+    shown.append(buffer, got.bytes);
+  }
+  os::Close(file.fd);
+  struct Case {
+    const char* name;
+    const char* value;
+  };
+  for (const Case c : {Case{"Max cpu time", "7"}, Case{"Max processes", "64"}, Case{"Max file size", "1048576"},
+                       Case{"Max core file size", "0"}, Case{"Max address space", "1073741824"}}) {
+    const std::size_t at = shown.find(std::string(c.name) + "  ");
+    ASSERT_NE(at, std::string::npos) << c.name;
+    char soft[32] = {}, hard[32] = {};
+    ASSERT_EQ(std::sscanf(shown.c_str() + at + std::strlen(c.name), "%31s %31s", soft, hard), 2) << c.name;
+    EXPECT_STREQ(soft, c.value) << c.name;
+    EXPECT_STREQ(hard, c.value) << c.name;
+  }
+
+  const std::string killed = folder.Script("killed.sh", "kill -9 $$\n");
+  const os::BoundedEnd signalled = os::RunBounded(killed.c_str(), limits);
+  EXPECT_EQ(signalled.failed, os::BoundedEnd::Failed::kNone);
+  EXPECT_TRUE(signalled.signalled);
+  EXPECT_EQ(signalled.status, SIGKILL);
+
+  const os::BoundedEnd missing = os::RunBounded((folder.path + "/none").c_str(), limits);
+  EXPECT_EQ(missing.failed, os::BoundedEnd::Failed::kRun);
+  EXPECT_EQ(missing.error, ENOENT);
+  EXPECT_FALSE(missing.signalled);
+  EXPECT_EQ(missing.status, 127);
 }
 
 // With SIGCHLD ignored a child is reaped unseen: its end is unknown, never

@@ -40,6 +40,29 @@ void ResetSignals();
 // 0 when `program` names a file that this process may run.
 int CheckRunnable(const char* program);
 
+// True when this process runs as root (its effective user).
+bool RunsAsRoot();
+
+// A new pipe, both ends close-on-exec; `error` when none was made.
+struct PipeEnds {
+  int read = -1;
+  int write = -1;
+  int error = 0;
+};
+PipeEnds MakePipe();
+
+// Writes to `fd` from now on never wait: what a full pipe cannot take is
+// refused, EAGAIN.
+void SetNonBlocking(int fd);
+
+// Opens for reading the program the teacher names, to be copied into the
+// sandbox: a link to it is followed, but it must be a regular file (anything
+// else is refused, EACCES), and the open never waits.
+OpenResult OpenProgramToCopy(const char* name);
+
+// Opens for reading this very program, whatever its path, to be copied.
+OpenResult OpenOwnProgram();
+
 struct StartResult {
   int process = -1;  // the process, leader of its own group
   int input = -1;    // the writing end of its standard input (StartProgram only)
@@ -145,4 +168,44 @@ struct Drain {
 // WaitProcess that also empties `drains` meanwhile, and after the end until
 // each is at its end or holds nothing more for now.
 WaitResult WaitDraining(int process, double seconds, SignalsHeld& held, std::span<Drain> drains);
+
+// The steps of the sandbox's first process, which runs the program for the
+// tool inside the sandbox and tells it how the program ended.
+
+// Neither traced nor read through /proc by the programs this process starts.
+void ForbidTracing();
+
+// True when `fd` is an open descriptor.
+bool IsOpen(int fd);
+
+// The bounds a program is run under, each its soft and hard limit: CPU
+// seconds, processes of its user, bytes of a file it writes, bytes of its
+// address space (0: not bounded); and no core file.
+struct RunLimits {
+  long cpu_seconds = 0;
+  long processes = 0;
+  long file_bytes = 0;
+  long memory_bytes = 0;
+};
+
+// How RunBounded's program ended, and the step that failed, if one did.
+struct BoundedEnd {
+  // kStart: no copy of this process was made; kLimits: the copy could not
+  // set the limits, kRun: it could not run the program (the copy then ends
+  // with status 127, which `status` holds); kWait: the end is unknown.
+  enum class Failed { kNone, kStart, kLimits, kRun, kWait };
+  Failed failed = Failed::kNone;
+  int error = 0;           // the failed step's error
+  bool signalled = false;  // ended by a signal, `status`; otherwise it exited with `status`
+  int status = 0;
+};
+
+// Runs `program`, with no argument and with this process's environment,
+// descriptors and folder, in a copy of this process under `limits`, and
+// waits for its end.
+BoundedEnd RunBounded(const char* program, const RunLimits& limits);
+
+// Kills every other process this one may signal: in the sandbox's own PID
+// namespace, whatever the program left running there.
+void EndEveryOtherProcess();
 }  // namespace lab::os
