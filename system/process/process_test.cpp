@@ -215,6 +215,11 @@ TEST(Process, ABoundedProgramRunsUnderItsLimitsAndEachEndIsTold) {
   };
   for (const Case c : {Case{"Max cpu time", "7"}, Case{"Max processes", "64"}, Case{"Max file size", "1048576"},
                        Case{"Max core file size", "0"}, Case{"Max address space", "1073741824"}}) {
+#if defined(LAB_UNDER_QEMU_USER)
+    // qemu-user keeps an address-space limit from the host, where it would
+    // bound the emulator too: the program it runs sees none.
+    if (std::string_view(c.name) == "Max address space") continue;
+#endif
     const std::size_t at = shown.find(std::string(c.name) + "  ");
     ASSERT_NE(at, std::string::npos) << c.name;
     char soft[32] = {}, hard[32] = {};
