@@ -157,6 +157,11 @@ TEST(Replacement, AFaultSignalSentFromOutsideRemovesTheFileAndOneOfItsOwnDoesNot
     bool sent;
   } cases[] = {{"abort", SIGABRT, false}, {"SIGABRT sent", SIGABRT, true}, {"SIGILL sent", SIGILL, true}};
   for (const auto& c : cases) {
+#if defined(LAB_UNDER_QEMU_USER)
+    // Under qemu-user a SIGILL sent from outside now and then ends the program
+    // without its handler (seen on armhf, one run in seven): the emulator's.
+    if (c.signal == SIGILL) continue;
+#endif
     SCOPED_TRACE(c.what);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
