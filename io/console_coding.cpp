@@ -128,39 +128,66 @@ ConsoleCoding CodingOf(int fd) {
   return os::IsUtf8Terminal(fd) ? ConsoleCoding::kUtf8 : ConsoleCoding::kCp866;
 }
 
-// Byte by byte through the table, in as many chunks as it takes.
-int WriteConverted(int fd, ConsoleCoding coding, std::span<const os::IoPart> parts) {
+// Code page 866 texts and UTF-8 names, each `view(parts[i])`, byte by byte
+// through the tables, in as many chunks of 4096 units as they take.
+template <typename Part, typename View>
+int WriteInCoding(int fd, ConsoleCoding coding, std::span<const Part> parts, View view) {
+  const auto byte = [](const ConsolePart& part, std::size_t i) { return static_cast<unsigned char>(part.bytes[i]); };
   if (coding == ConsoleCoding::kUtf16) {
-    std::array<char16_t, 1024> chunk;
-    std::size_t used = 0;
-    for (const os::IoPart& part : parts) {
-      for (std::size_t i = 0; i < part.iov_len; ++i) {
-        if (used == chunk.size()) {
-          if (const int error = os::WriteConsole(fd, chunk); error != 0) return error;
-          used = 0;
+    auto write = [fd](std::span<const char16_t> units) { return os::WriteConsole(fd, units); };
+    ChunkWriter<char16_t, decltype(write)> out(write);
+    for (const Part& each : parts) {
+      const ConsolePart part = view(each);
+      if (part.utf8) {
+        DecodeUtf8(part.bytes, [&](char32_t c) {
+          out.Used(PutUtf16(c, out.Room()));
+          return !out.Failed();
+        });
+      } else {
+        for (std::size_t i = 0; i < part.bytes.size(); ++i) {
+          *out.Room() = Utf16Of(byte(part, i));
+          out.Used(1);
         }
-        chunk[used++] = Utf16Of(static_cast<const unsigned char*>(part.iov_base)[i]);
       }
     }
-    return os::WriteConsole(fd, std::span(chunk).first(used));
+    return out.Finish();
   }
-  std::array<char, 4096> chunk;
-  std::size_t used = 0;
-  const auto flush = [&] {
-    const os::IoResult written = os::WriteAll(fd, chunk.data(), used);
-    used = 0;
-    return written.error;
-  };
-  for (const os::IoPart& part : parts) {
-    for (std::size_t i = 0; i < part.iov_len; ++i) {
-      const Utf8Form form = Utf8FormOf(static_cast<const unsigned char*>(part.iov_base)[i]);
-      if (chunk.size() - used < sizeof form.bytes) {
-        if (const int error = flush(); error != 0) return error;
+  auto write = [fd](std::span<const char> bytes) { return os::WriteAll(fd, bytes.data(), bytes.size()).error; };
+  ChunkWriter<char, decltype(write)> out(write);
+  for (const Part& each : parts) {
+    const ConsolePart part = view(each);
+    if (part.utf8 && coding == ConsoleCoding::kUtf8) {
+      for (const char c : part.bytes) {  // to a UTF-8 terminal as they are
+        *out.Room() = c;
+        out.Used(1);
       }
-      for (std::size_t k = 0; k < form.size; ++k) chunk[used++] = form.bytes[k];
+    } else if (part.utf8) {
+      DecodeUtf8(part.bytes, [&](char32_t c) {
+        *out.Room() = c == kIllFormed ? '?' : Cp866Of(c);
+        out.Used(1);
+        return !out.Failed();
+      });
+    } else {
+      for (std::size_t i = 0; i < part.bytes.size(); ++i) {
+        char* const room = out.Room();
+        if (coding == ConsoleCoding::kUtf8) {
+          const Utf8Form form = Utf8FormOf(byte(part, i));
+          std::copy_n(form.bytes, form.size, room);
+          out.Used(form.size);
+        } else {
+          *room = part.bytes[i];
+          out.Used(1);
+        }
+      }
     }
   }
-  return used > 0 ? flush() : 0;
+  return out.Finish();
+}
+
+int WriteConverted(int fd, ConsoleCoding coding, std::span<const os::IoPart> parts) {
+  return WriteInCoding(fd, coding, parts, [](const os::IoPart& part) {
+    return ConsolePart{{static_cast<const char*>(part.iov_base), part.iov_len}, false};
+  });
 }
 
 // A UTF-8 line is decoded whole, once read (DecodeTypedLine); a console's
@@ -194,54 +221,7 @@ int WriteUtf8Converted(int fd, ConsoleCoding coding, std::span<const char> utf8)
 }
 
 int WriteConsoleParts(int fd, ConsoleCoding coding, std::span<const ConsolePart> parts) {
-  const auto byte = [](const ConsolePart& part, std::size_t i) { return static_cast<unsigned char>(part.bytes[i]); };
-  if (coding == ConsoleCoding::kUtf16) {
-    auto write = [fd](std::span<const char16_t> units) { return os::WriteConsole(fd, units); };
-    ChunkWriter<char16_t, decltype(write)> out(write);
-    for (const ConsolePart& part : parts) {
-      if (part.utf8) {
-        DecodeUtf8(part.bytes, [&](char32_t c) {
-          out.Used(PutUtf16(c, out.Room()));
-          return !out.Failed();
-        });
-      } else {
-        for (std::size_t i = 0; i < part.bytes.size(); ++i) {
-          *out.Room() = Utf16Of(byte(part, i));
-          out.Used(1);
-        }
-      }
-    }
-    return out.Finish();
-  }
-  auto write = [fd](std::span<const char> bytes) { return os::WriteAll(fd, bytes.data(), bytes.size()).error; };
-  ChunkWriter<char, decltype(write)> out(write);
-  for (const ConsolePart& part : parts) {
-    if (part.utf8 && coding == ConsoleCoding::kUtf8) {
-      for (const char c : part.bytes) {  // to a UTF-8 terminal as they are
-        *out.Room() = c;
-        out.Used(1);
-      }
-    } else if (part.utf8) {
-      DecodeUtf8(part.bytes, [&](char32_t c) {
-        *out.Room() = c == kIllFormed ? '?' : Cp866Of(c);
-        out.Used(1);
-        return !out.Failed();
-      });
-    } else {
-      for (std::size_t i = 0; i < part.bytes.size(); ++i) {
-        char* const room = out.Room();
-        if (coding == ConsoleCoding::kUtf8) {
-          const Utf8Form form = Utf8FormOf(byte(part, i));
-          std::copy_n(form.bytes, form.size, room);
-          out.Used(form.size);
-        } else {
-          *room = part.bytes[i];
-          out.Used(1);
-        }
-      }
-    }
-  }
-  return out.Finish();
+  return WriteInCoding(fd, coding, parts, [](const ConsolePart& part) { return part; });
 }
 
 char16_t Utf16Of(unsigned char cp866) {
